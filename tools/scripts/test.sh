@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the main build, then the concurrency tests again
+# under ThreadSanitizer.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/../.." && pwd)"
+bash "$here/tools/scripts/deps.sh"
+
+jobs="$(nproc)"
+launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+
+# Tests never touch the real user folders: presets and settings go to a scratch home.
+export HOME="$(mktemp -d)"
+export CCACHE_DIR="${CCACHE_DIR:-/var/cache/quillmere-ccache}"
+
+build="$here/build-test"
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
+cmake --build "$build" -j"$jobs"
+(cd "$build" && xvfb-run -a ctest --output-on-failure -j4)
+
+tsan="$here/build-tsan"
+cmake -S "$here" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMERE_SANITIZE=thread "${launcher[@]}"
+if cmake --build "$tsan" --target help | grep -q '^concurrency_tests:'; then
+    cmake --build "$tsan" --target concurrency_tests -j"$jobs"
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" "$tsan/tests/concurrency_tests"
+fi
