@@ -15,7 +15,7 @@ export CCACHE_DIR="${CCACHE_DIR:-/var/cache/quillmere-ccache}"
 build="$here/build-test"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
 cmake --build "$build" -j"$jobs"
-(cd "$build" && xvfb-run -a ctest --output-on-failure -j4)
+(cd "$build" && xvfb-run -a -s "-screen 0 3840x2160x24" ctest --output-on-failure -j4)
 
 tsan="$here/build-tsan"
 cmake -S "$here" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMERE_SANITIZE=thread "${launcher[@]}"
