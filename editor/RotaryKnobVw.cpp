@@ -1,0 +1,61 @@
+#include "RotaryKnobVw.h"
+
+RotaryKnobVw::RotaryKnobVw()
+{
+    thickness = 3.0;
+    setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    setSliderStyle (juce::Slider::RotaryVerticalDrag);
+    setRange (0.0, 1.0, 0.0);
+}
+
+RotaryKnobVw::~RotaryKnobVw() = default;
+
+void RotaryKnobVw::paint (juce::Graphics& g)
+{
+    constexpr double pi = juce::MathConstants<double>::pi;
+    const double t = thickness;
+    const int w = getWidth();
+    const double p = proportion();
+
+    const double r = (double) (w / 2) - 0.5 * t - 1.0;
+    const double r2 = r - 3.0 * t;
+    const double c = 0.5 * w;
+    const double a = c - r;
+    const double b = c - r2;
+    const double k = t / 300.0;
+
+    const float angle = (float) ((1.5 * p - 0.75) * pi);
+    const juce::PathStrokeType stroke ((float) t);
+    juce::Path path;
+
+    auto track = juce::Colour ((juce::uint8) 102, (juce::uint8) 102, (juce::uint8) 102, (juce::uint8) 117);
+    if (hovered)
+        track = track.brighter (0.1f);
+    g.setColour (track);
+    path.addArc ((float) a, (float) a, (float) (2.0 * r), (float) (2.0 * r), angle, 2.3561945f, true);
+    g.strokePath (path, stroke);
+
+    auto valueArc = juce::Colour ((juce::uint8) 208, (juce::uint8) 90, (juce::uint8) 39);
+    if (hovered)
+        valueArc = valueArc.brighter (0.3f);
+    g.setColour (valueArc);
+    path.clear();
+    path.addArc ((float) a, (float) a, (float) (2.0 * r), (float) (2.0 * r), -2.3561945f, angle, true);
+    g.strokePath (path, stroke);
+
+    auto ring = juce::Colour ((juce::uint8) 160, (juce::uint8) 157, (juce::uint8) 147);
+    if (hovered)
+        ring = ring.brighter (0.3f);
+    g.setColour (ring);
+    path.clear();
+    path.addEllipse ((float) b, (float) b, (float) (2.0 * r2), (float) (2.0 * r2));
+    g.strokePath (path, stroke);
+
+    // The pointer turns slightly less than the arc so that it stays inside the ring's gap.
+    path.clear();
+    const juce::Line<float> pointer ((float) (b - 0.5 * t + t / 100.0), (float) c, (float) (b + 10.0), (float) c);
+    path.addLineSegment (pointer, (float) t);
+    const float rotation = (float) (((1.5 - 2.0 * k) * p - (0.25 - k)) * pi);
+    path.applyTransform (juce::AffineTransform::rotation (rotation, (float) c, (float) c));
+    g.fillPath (path);
+}
