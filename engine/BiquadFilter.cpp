@@ -58,36 +58,39 @@ void BiquadFilter::updateCoefficients() noexcept
     if (type < onePoleLowPass || type > highShelf)
         return;
 
-    const float V = std::pow (10.0f, std::fabs (gainDecibels) / 20.0f);
     const float w = cutoff * inverseSampleRate;
+
+    // The engine retunes its main pair every few samples, so the one-pole types skip the
+    // tangent and only the gain types pay for V and r; the values used are the same.
+    if (type == onePoleLowPass || type == onePoleHighPass)
+    {
+        const float p = std::exp ((float) (-2.0 * 3.141592653589793 * (double) w));
+        if (type == onePoleLowPass)
+        {
+            b0 = 1.0f - p;
+            b1 = 0.0f;
+        }
+        else
+        {
+            b0 = -p;
+            b1 = p;
+        }
+        b2 = 0.0f;
+        a1 = -p;
+        a2 = 0.0f;
+        return;
+    }
+
     const float K = fastTan (2.0f * w);
     const float K2 = K * K;
     const float s2 = 1.4142135f;
-    const float r = std::sqrt (2.0f * V);
+    const bool gainType = type == peak || type == lowShelf || type == highShelf;
+    const float V = gainType ? std::pow (10.0f, std::fabs (gainDecibels) / 20.0f) : 1.0f;
+    const float r = gainType ? std::sqrt (2.0f * V) : 0.0f;
     const bool boost = gainDecibels >= 0.0f;
 
     switch (type)
     {
-        case onePoleLowPass:
-        case onePoleHighPass:
-        {
-            const float p = std::exp ((float) (-2.0 * 3.141592653589793 * (double) w));
-            if (type == onePoleLowPass)
-            {
-                b0 = 1.0f - p;
-                b1 = 0.0f;
-            }
-            else
-            {
-                b0 = -p;
-                b1 = p;
-            }
-            b2 = 0.0f;
-            a1 = -p;
-            a2 = 0.0f;
-            break;
-        }
-
         case lowPass:
         case highPass:
         case bandPass:

@@ -57,38 +57,56 @@ void FxChain::process (const float* input, float* output, int count) noexcept
 
 void FxChain::processChunk (const float* input, float* output, int count) noexcept
 {
-    float buffer[maxBlockSize];
+    // Local copies keep the filter states in registers, and consecutive filters share one loop
+    // so that their recursions overlap instead of running one after another over the block.
+    // Each filter still sees the same samples in the same order, so the result is unchanged.
+    BiquadFilter highPass = highPassFilter;
+    BiquadFilter lowShelf = lowShelfFilter;
+    BiquadFilter highShelf = highShelfFilter;
 
-    highPassFilter.processBlock (input, buffer, count);
-
-    if (fold > 0.0f)
+    if (! (fold > 0.0f) && ! (distortion > 0.0f) && ! (reduxStep < 1.0f))
     {
-        const double m = (double) (fold * fold * 15.0f) + 0.5;
         for (int i = 0; i < count; ++i)
-            buffer[i] = std::sin ((float) ((double) buffer[i] * m));
+            output[i] = highShelf.processSample (lowShelf.processSample (highPass.processSample (input[i])));
     }
-
-    if (distortion > 0.0f)
+    else
     {
-        const float m = distortion * distortion * 15.0f + 1.0f;
-        for (int i = 0; i < count; ++i)
-            buffer[i] = std::tanh (buffer[i] * m);
-    }
+        float buffer[maxBlockSize];
+        highPass.processBlock (input, buffer, count);
 
-    if (reduxStep < 1.0f)
-    {
-        for (int i = 0; i < count; ++i)
+        if (fold > 0.0f)
         {
-            reduxPhase += reduxStep;
-            if (reduxPhase >= 1.0f)
-            {
-                heldSample = buffer[i];
-                reduxPhase -= 1.0f;
-            }
-            buffer[i] = heldSample;
+            const double m = (double) (fold * fold * 15.0f) + 0.5;
+            for (int i = 0; i < count; ++i)
+                buffer[i] = std::sin ((float) ((double) buffer[i] * m));
         }
+
+        if (distortion > 0.0f)
+        {
+            const float m = distortion * distortion * 15.0f + 1.0f;
+            for (int i = 0; i < count; ++i)
+                buffer[i] = std::tanh (buffer[i] * m);
+        }
+
+        if (reduxStep < 1.0f)
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                reduxPhase += reduxStep;
+                if (reduxPhase >= 1.0f)
+                {
+                    heldSample = buffer[i];
+                    reduxPhase -= 1.0f;
+                }
+                buffer[i] = heldSample;
+            }
+        }
+
+        for (int i = 0; i < count; ++i)
+            output[i] = highShelf.processSample (lowShelf.processSample (buffer[i]));
     }
 
-    lowShelfFilter.processBlock (buffer, buffer, count);
-    highShelfFilter.processBlock (buffer, output, count);
+    highPassFilter = highPass;
+    lowShelfFilter = lowShelf;
+    highShelfFilter = highShelf;
 }

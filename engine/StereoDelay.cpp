@@ -63,6 +63,22 @@ void StereoDelay::prepare (int rate)
     filterRight.reset();
 }
 
+float StereoDelay::stableFeedbackGain (float gain, const BiquadFilter& filter) noexcept
+{
+    // In single precision the feedback low-pass can pass DC slightly above unity (up to about
+    // 1.0014 for some cutoffs). At 0 dB feedback the loop would then grow without bound and
+    // end in infinities; keep the loop gain at DC at most 1. Every stable setting is untouched.
+    const double dcGain = ((double) filter.b0 + (double) filter.b1 + (double) filter.b2)
+                        / (1.0 + (double) filter.a1 + (double) filter.a2);
+
+    if (! (dcGain > 0.0) || (double) gain * dcGain <= 1.0)
+        return gain;
+
+    // Rounded toward zero so that the product stays at or below 1.
+    const float limited = (float) (1.0 / dcGain);
+    return (double) limited * dcGain > 1.0 ? std::nextafter (limited, 0.0f) : limited;
+}
+
 void StereoDelay::process (const float* input, float* outputLeft, float* outputRight, int count) noexcept
 {
     const float wet = mix;
@@ -86,8 +102,8 @@ void StereoDelay::process (const float* input, float* outputLeft, float* outputR
     // The setters keep the delays within the lines; the clamp only guards direct writes.
     const int dLeft = juce::jlimit (1, length - 1, delayLeft);
     const int dRight = juce::jlimit (1, length - 1, delayRight);
-    const float gainLeft = feedbackGainLeft;
-    const float gainRight = feedbackGainRight;
+    const float gainLeft = stableFeedbackGain (feedbackGainLeft, filterLeft);
+    const float gainRight = stableFeedbackGain (feedbackGainRight, filterRight);
     int wLeft = writeLeft;
     int wRight = writeRight;
     BiquadFilter fLeft = filterLeft;

@@ -62,6 +62,7 @@ public:
 private:
     static_assert (std::atomic<float>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
+    static float stableFeedbackGain (float gain, const BiquadFilter& filter) noexcept;
     static float freeTimeMs (float normalisedTime) noexcept;
     int timeToSamples (float normalisedTime) const noexcept;
     void updateFeedbackGains() noexcept;

@@ -4,12 +4,12 @@ SyncDivision::SyncDivision (float normalisedValue) noexcept
 {
     const float t = (float) ((double) normalisedValue * 9.999);
 
-    // Values far outside 0..1 (or NaN) select no table length; keep them away from the
-    // int conversions, which would be undefined for them.
+    // Values outside 0..1 select no table length and give one bar. Those beyond the int range
+    // (or NaN) are kept away from the conversions, which would be undefined for them.
     int v = -1;
     int third = 1;
 
-    if (t > -1.0e6f && t < 1.0e6f)
+    if (t >= -2147483648.0f && t < 2147483648.0f)
     {
         v = (int) t;
         third = (int) ((t - (float) v) * 3.0f);

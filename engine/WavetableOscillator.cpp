@@ -55,11 +55,3 @@ void WavetableOscillator::setSampleRate (float rate) noexcept
         frequency = (float) ((double) rate * 0.5);
     phaseIncrement = inverseSampleRate * frequency;
 }
-
-void WavetableOscillator::setFrequency (float hz) noexcept
-{
-    if ((double) hz >= (double) sampleRate * 0.5)
-        hz = (float) ((double) sampleRate * 0.5);
-    phaseIncrement = hz * inverseSampleRate;
-    frequency = hz;
-}

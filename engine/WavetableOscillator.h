@@ -21,7 +21,15 @@ public:
     WavetableOscillator();
 
     void setSampleRate (float rate) noexcept;
-    void setFrequency (float hz) noexcept;
+
+    // Called before every sample, so it lives here to be inlined into the render loops.
+    void setFrequency (float hz) noexcept
+    {
+        if ((double) hz >= (double) sampleRate * 0.5)
+            hz = (float) ((double) sampleRate * 0.5);
+        phaseIncrement = hz * inverseSampleRate;
+        frequency = hz;
+    }
 
     // Number of the table (1..16) the current frequency reads: the harmonics of that table
     // all lie at or below half the sample rate.

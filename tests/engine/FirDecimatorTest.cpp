@@ -127,23 +127,21 @@ TEST (FirDecimator, ReadingsMatchTheFilteredSignalAtEachStep)
         for (size_t i = 0; i < quarter.size(); ++i)
             ASSERT_EQ (quarter[i], filtered[4 * i]) << i;
 
-        // Step 4.3537 (44.1 kHz): between the two neighbours, weighted by the fraction.
+        // Step 4.3537 (44.1 kHz): between the two neighbours, weighted by the fraction of the
+        // read position (from 85 on, advanced by the step), taken exactly and kept as a float.
         const double step = 4.3537;
         const int n = (int) (5000.0 / step);
         const auto out = read (*frac, step, n);
-        double lowestWeight = 1.0, highestWeight = 0.0;
-        for (int i = 0; i < n; ++i)
+        double position = 85.0, lowestWeight = 1.0, highestWeight = 0.0;
+        for (int i = 0; i < n; ++i, position += step)
         {
-            const double pos = step * i;
-            const auto j = (size_t) pos;
-            const double f = pos - (double) j;
-            const float a = filtered[j];
-            const float b = j + 1 < filtered.size() ? filtered[j + 1] : 0.0f;
-            // The fraction is a single-precision figure: allow for its rounding at this position.
-            const double fractionError = 0.5 * std::ldexp (1.0, std::ilogb (pos + 85.0) - 23);
-            ASSERT_NEAR (out[(size_t) i], (1.0 - f) * a + f * b, std::abs (b - a) * fractionError + 1.0e-6) << i;
-            lowestWeight = std::min (lowestWeight, f);
-            highestWeight = std::max (highestWeight, f);
+            const int j = (int) position;
+            const float f = (float) (position - (double) j);
+            const auto k = (size_t) (j - taps);
+            ASSERT_LT (k + 1, filtered.size());
+            ASSERT_EQ (out[(size_t) i], (1.0f - f) * filtered[k] + f * filtered[k + 1]) << i;
+            lowestWeight = std::min (lowestWeight, (double) f);
+            highestWeight = std::max (highestWeight, (double) f);
         }
         EXPECT_LT (lowestWeight, 0.05);
         EXPECT_GT (highestWeight, 0.95);
@@ -246,9 +244,10 @@ TEST (FirDecimator, WrapsAroundTheRingWithoutAJump)
             previousExpected = expected;
         }
 
-        // Only the single-precision interpolation fraction separates the outputs from the
-        // exact interpolation of the straight convolution; a slip at the wrap would be far larger.
-        EXPECT_LT (worst, 2.0e-4);
+        // Only single-precision rounding separates the outputs from the exact interpolation of
+        // the straight convolution, also near the end of the ring where a position rounded to
+        // float would be off by up to 1/128 of a sample; a slip at the wrap would be far larger.
+        EXPECT_LT (worst, 1.0e-6);
         EXPECT_LT (largestStepBetweenOutputs, largestExpectedStep + 2.0 * worst + 1.0e-6);
         if (step == 1.0 || step == 4.0)
         {

@@ -204,40 +204,73 @@ TEST (FxChain, FoldAndDistortionCurves)
 
 TEST (FxChain, InPlaceAndLongBlocks)
 {
-    auto configure = [] (FxChain& fx) {
-        fx.prepare (192000);
-        fx.fold = 0.3f;
-        fx.distortion = 0.6f;
-        fx.reduxStep = 0.37f;
-        fx.highPassFilter.cutoff = 120.0f;
-        fx.highPassFilter.updateCoefficients();
-        fx.lowShelfFilter.setGainDecibels (6.0f);
-        fx.lowShelfFilter.updateCoefficients();
-        fx.highShelfFilter.setGainDecibels (-9.0f);
-        fx.highShelfFilter.updateCoefficients();
-    };
+    // With the shaping stages at work and with all of them off (the filters then share a loop).
+    for (const bool shaping : { true, false })
+    {
+        SCOPED_TRACE (shaping ? "shaping" : "neutral");
 
-    const auto input = testSignal (3000);
+        auto configure = [shaping] (FxChain& fx) {
+            fx.prepare (192000);
+            if (shaping)
+            {
+                fx.fold = 0.3f;
+                fx.distortion = 0.6f;
+                fx.reduxStep = 0.37f;
+            }
+            fx.highPassFilter.cutoff = 120.0f;
+            fx.highPassFilter.updateCoefficients();
+            fx.lowShelfFilter.setGainDecibels (6.0f);
+            fx.lowShelfFilter.updateCoefficients();
+            fx.highShelfFilter.setGainDecibels (-9.0f);
+            fx.highShelfFilter.updateCoefficients();
+        };
 
-    FxChain reference;
-    configure (reference);
-    std::vector<float> expected (input.size());
-    for (size_t pos = 0; pos < input.size(); pos += 500)
-        reference.process (input.data() + pos, expected.data() + pos, 500);
+        const auto input = testSignal (3000);
 
-    FxChain inPlace;
-    configure (inPlace);
-    auto buffer = input;
-    for (size_t pos = 0; pos < input.size(); pos += 1000)
-        inPlace.process (buffer.data() + pos, buffer.data() + pos, 1000);
-    EXPECT_EQ (0, std::memcmp (expected.data(), buffer.data(), sizeof (float) * buffer.size()));
+        FxChain reference;
+        configure (reference);
+        std::vector<float> expected (input.size());
+        for (size_t pos = 0; pos < input.size(); pos += 500)
+            reference.process (input.data() + pos, expected.data() + pos, 500);
 
-    // More than the working buffer in one call goes through in pieces, same result.
-    FxChain longBlock;
-    configure (longBlock);
-    std::vector<float> output (input.size());
-    longBlock.process (input.data(), output.data(), (int) input.size());
-    EXPECT_EQ (0, std::memcmp (expected.data(), output.data(), sizeof (float) * output.size()));
+        FxChain inPlace;
+        configure (inPlace);
+        auto buffer = input;
+        for (size_t pos = 0; pos < input.size(); pos += 1000)
+            inPlace.process (buffer.data() + pos, buffer.data() + pos, 1000);
+        EXPECT_EQ (0, std::memcmp (expected.data(), buffer.data(), sizeof (float) * buffer.size()));
+
+        // More than the working buffer in one call goes through in pieces, same result.
+        FxChain longBlock;
+        configure (longBlock);
+        std::vector<float> output (input.size());
+        longBlock.process (input.data(), output.data(), (int) input.size());
+        EXPECT_EQ (0, std::memcmp (expected.data(), output.data(), sizeof (float) * output.size()));
+
+        // Stage by stage over the whole block, as the chain is defined.
+        auto highPass = reference.highPassFilter, lowShelf = reference.lowShelfFilter, highShelf = reference.highShelfFilter;
+        for (auto* f : { &highPass, &lowShelf, &highShelf })
+            f->reset();
+        float phase = 0.0f, held = 0.0f;
+        std::vector<float> staged (input.size());
+        highPass.processBlock (input.data(), staged.data(), (int) staged.size());
+        if (shaping)
+            for (auto& s : staged)
+            {
+                s = std::sin ((float) ((double) s * ((double) (0.3f * 0.3f * 15.0f) + 0.5)));
+                s = std::tanh (s * (0.6f * 0.6f * 15.0f + 1.0f));
+                phase += 0.37f;
+                if (phase >= 1.0f)
+                {
+                    held = s;
+                    phase -= 1.0f;
+                }
+                s = held;
+            }
+        lowShelf.processBlock (staged.data(), staged.data(), (int) staged.size());
+        highShelf.processBlock (staged.data(), staged.data(), (int) staged.size());
+        EXPECT_EQ (0, std::memcmp (expected.data(), staged.data(), sizeof (float) * staged.size()));
+    }
 }
 
 TEST (FxChain, EmptyCallChangesNothing)

@@ -1,9 +1,11 @@
 #include "engine/StereoDelay.h"
+#include "processor/ParameterTable.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -267,6 +269,39 @@ TEST (StereoDelay, ZeroDecibelFeedbackKeepsRepeatingAtUnityBelowTheCutoff)
     const auto out = render (*delay, std::vector<float> ((size_t) (5 * d), 1.0f));
     for (int k = 1; k < 5; ++k)
         EXPECT_NEAR (out.left[(size_t) ((k + 1) * d - 1)], (float) (k + 1), 1.0e-3f) << k;
+}
+
+TEST (StereoDelay, ZeroDecibelFeedbackNeverGrowsWhenTheFilterPassesDcAboveUnity)
+{
+    // With "Delay High" at 0.036 (about 428 Hz) the float low-pass passes DC slightly above
+    // unity: without a guard the repeats of a held level grow on every pass and end in
+    // infinities.
+    auto delay = preparedDelay (192000);
+    for (auto* filter : { &delay->filterLeft, &delay->filterRight })
+    {
+        filter->cutoff = (float) mapParameterValue (0.036, 45);
+        filter->updateCoefficients();
+    }
+    const auto& f = delay->filterLeft;
+    const double dcGain = ((double) f.b0 + f.b1 + f.b2) / (1.0 + f.a1 + f.a2);
+    ASSERT_GT (dcGain, 1.0001);
+    delay->setFeedback (0.0f);
+    delay->setDelayTimes (1.0e-4f, 1.0e-4f);
+    delay->mix = 1.0f;
+    const int d = delay->delayLeft;
+
+    std::vector<float> input ((size_t) (600 * d), 0.0f);
+    std::fill (input.begin(), input.begin() + d, 1.0f);
+    const auto out = render (*delay, input, 1024);
+
+    float firstPeak = 0.0f, lastPeak = 0.0f;
+    for (size_t i = 0; i < (size_t) (10 * d); ++i)
+        firstPeak = std::max (firstPeak, std::abs (out.left[i]));
+    for (size_t i = out.left.size() - (size_t) (10 * d); i < out.left.size(); ++i)
+        lastPeak = std::max (lastPeak, std::abs (out.left[i]));
+
+    EXPECT_GT (lastPeak, 0.5f);                 // still repeating
+    EXPECT_LE (lastPeak, firstPeak * 1.0001f);  // but not growing
 }
 
 TEST (StereoDelay, InputMayBeOneOfTheOutputs)

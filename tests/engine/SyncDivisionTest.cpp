@@ -123,6 +123,16 @@ TEST (SyncDivision, ValuesOutsideTheRangeGiveOneBar)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
 
+    // Within the int range the form still comes from the fraction, as for values in range.
+    const struct
+    {
+        float x;
+        const char* text;
+    } forms[] = { { 1.5f, "1D" }, { 7.0f, "1D" }, { -2.0f, "1" }, { -0.05f, "1/64" }, { 200000.0f, "1T" } };
+
+    for (const auto& c : forms)
+        EXPECT_EQ (SyncDivision (c.x).toString(), juce::String (c.text)) << c.x;
+
     for (float x : { 1.5f, 7.0f, 1.0e9f, -2.0f, inf, -inf, nan })
     {
         const SyncDivision division (x);

@@ -47,7 +47,7 @@ TEST (VoiceEngineNoteStart, ModulatedDecayControlIsLimited)
     low->startNote (60, 1.0f);
     EXPECT_FLOAT_EQ (low->ampEnvelope.decayMs, 70.0f);
 
-    // Sample-and-hold and LFO pushing Decay 1 above 1: limited to 8,070 ms.
+    // The LFO at +1 pushing Decay 1 above 1: limited to 8,070 ms.
     auto high = makeEngine ({ { 2, 1.0 }, { 27, 1.0 } });
     high->lfoValue = 1.0f;
     high->startNote (60, 1.0f);
@@ -95,7 +95,7 @@ TEST (VoiceEngineRender, MeterLevelFallsAfterANoteStart)
 
     engine->startNote (60, 1.0f);
     renderSamples (*engine, 25000, 1000);
-    EXPECT_NEAR (engine->meterLevel.load(), 0.0f, 1e-6f);
+    EXPECT_EQ (engine->meterLevel.load(), 0.0f);
     renderSamples (*engine, 64);
     EXPECT_EQ (engine->meterLevel.load(), 0.0f);
 
