@@ -200,6 +200,13 @@ void BiquadFilter::updateCoefficients() noexcept
         default:
             break;
     }
+
+    // In single precision a very low cutoff (the effects high-pass near 10 Hz at 192 kHz) can
+    // round a pole onto or past z = 1, and the filter then grows until it overflows. Raise a2
+    // by the smallest steps until 1 + a1 + a2 > 0 (both floats summed exactly in double), which
+    // puts the pole back inside the unit circle; every stable setting is left bit-identical.
+    for (int step = 0; step < 64 && ! (1.0 + (double) a1 + (double) a2 > 0.0); ++step)
+        a2 = std::nextafter (a2, 1.0f);
 }
 
 double BiquadFilter::getMagnitudeAt (float frequency) const noexcept

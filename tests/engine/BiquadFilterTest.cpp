@@ -1,4 +1,5 @@
 #include "engine/BiquadFilter.h"
+#include "processor/ParameterTable.h"
 
 #include <gtest/gtest.h>
 
@@ -343,3 +344,32 @@ TEST (BiquadFilter, ProcessBlockMatchesSampleLoopInPlace)
     EXPECT_EQ (0, std::memcmp (expected.data(), buffer.data(), sizeof (float) * out.size()));
 }
 } // namespace
+
+TEST (BiquadFilter, EffectsHighPassStaysStableAtItsLowestCutoffs)
+{
+    // Near 10 Hz at 192 kHz the poles sit within a few float steps of z = 1; rounding must
+    // never leave one on or outside the unit circle.
+    for (int i = 0; i <= 500; ++i)
+    {
+        const double x = i * 0.0001;
+        BiquadFilter filter;
+        filter.type = BiquadFilter::highPass;
+        filter.setQ (0.6f);
+        filter.cutoff = (float) mapParameterValue (x, 39);
+        filter.setSampleRate (192000.0f);
+        ASSERT_GT (1.0 + (double) filter.a1 + (double) filter.a2, 0.0) << "FxHiPass " << x;
+        ASSERT_LT (filter.a2, 1.0f) << "FxHiPass " << x;
+    }
+
+    // A held step through the setting that used to overflow settles instead of growing.
+    BiquadFilter filter;
+    filter.type = BiquadFilter::highPass;
+    filter.setQ (0.6f);
+    filter.cutoff = (float) mapParameterValue (0.0021, 39);
+    filter.setSampleRate (192000.0f);
+    float peak = 0.0f;
+    for (int n = 0; n < 2000000; ++n)
+        peak = std::max (peak, std::abs (filter.processSample (1.0f)));
+    EXPECT_LE (peak, 1.5f);
+    EXPECT_LT (std::abs (filter.processSample (1.0f)), 0.05f);
+}
