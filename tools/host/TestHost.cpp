@@ -60,7 +60,10 @@ namespace testhost
         {
             const int length = std::min (options.blockSize, numSamples - start);
             block.setSize (channels, length, false, false, true);
-            block.clear();
+            // Zero through the write pointers: AudioBuffer::clear() skips buffers it believes
+            // are already clear, and a host hands plug-ins written memory.
+            for (int ch = 0; ch < channels; ++ch)
+                std::fill_n (block.getWritePointer (ch), length, 0.0f);
             midi.clear();
 
             while (next < events.size() && events[next].samplePosition < start + length)

@@ -1,0 +1,20 @@
+#pragma once
+
+// The one user setting kept from one use to the next and shared by every instance in the host
+// process: the editor's width. Stored as "Settings.json" in the product folder.
+// Message thread only: all readers and writers run there, which is what keeps the shared
+// record safe without a lock.
+struct GlobalSettings
+{
+    // Editor width in pixels to open with; -1 when none is stored.
+    int pluginWidth = -1;
+
+    // Reads the file into the record, or writes the file from the record when there is none.
+    // A file that is not a JSON object holding "PluginWidth" leaves the record as it is.
+    void load();
+
+    // Writes the record to the file (results of the file operations are ignored).
+    void save();
+};
+
+extern GlobalSettings globalSettings;

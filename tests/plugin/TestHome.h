@@ -1,0 +1,54 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdlib>
+
+// Points HOME, and with it JUCE's application-data folder (~/.config on Linux), at a fresh
+// temporary folder for the lifetime of the object, so that preset and settings tests never see
+// or touch the real user's files. The folder is deleted afterwards.
+class ScopedTestHome
+{
+public:
+    ScopedTestHome()
+        : previous (std::getenv ("HOME") != nullptr ? std::getenv ("HOME") : ""),
+          home (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                    .getNonexistentChildFile ("quillmere-test-home", "", false))
+    {
+        home.createDirectory();
+        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~ScopedTestHome()
+    {
+        // Without a HOME, JUCE would fall back to the account's real home folder.
+        const auto restored = previous.isNotEmpty() ? previous
+                                                    : juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName();
+        ::setenv ("HOME", restored.toRawUTF8(), 1);
+        home.deleteRecursively();
+    }
+
+    const juce::File& getHome() const { return home; }
+
+    juce::File appData() const { return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory); }
+    juce::File productFolder() const { return appData().getChildFile ("Velmont Works").getChildFile ("Quillmere"); }
+    juce::File presetFolder() const { return productFolder().getChildFile ("Presets"); }
+
+private:
+    juce::String previous;
+    juce::File home;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedTestHome)
+};
+
+// Every file below root with its size, one line each, to compare folder trees before and after.
+inline juce::String describeTree (const juce::File& root)
+{
+    juce::StringArray lines;
+
+    for (const auto& f : root.findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
+        lines.add (f.getRelativePathFrom (root) + (f.isDirectory() ? "/" : " " + juce::String (f.getSize())));
+
+    lines.sort (false);
+    return lines.joinIntoString ("\n");
+}
