@@ -37,13 +37,19 @@ void BM_OscillatorSample (benchmark::State& state)
 }
 BENCHMARK (BM_OscillatorSample);
 
-void BM_BiquadSample (benchmark::State& state)
+BiquadFilter lowPassAt (float sampleRate)
 {
     BiquadFilter f;
     f.type = BiquadFilter::lowPass;
     f.cutoff = 4000.0f;
     f.setQ (1.6f);
-    f.setSampleRate (rate);
+    f.setSampleRate (sampleRate);
+    return f;
+}
+
+void BM_BiquadSample (benchmark::State& state)
+{
+    auto f = lowPassAt (rate);
     const auto input = testInput (1024);
     int i = 0;
     for (auto _ : state)
@@ -55,11 +61,7 @@ BENCHMARK (BM_BiquadSample);
 // As the engine's main filter: coefficients recomputed every fourth sample.
 void BM_BiquadSampleRetunedEvery4 (benchmark::State& state)
 {
-    BiquadFilter f;
-    f.type = BiquadFilter::lowPass;
-    f.cutoff = 4000.0f;
-    f.setQ (1.6f);
-    f.setSampleRate (2.0f * rate);
+    auto f = lowPassAt (2.0f * rate);
     const auto input = testInput (1024);
     int i = 0;
     for (auto _ : state)
@@ -89,12 +91,10 @@ void configureHeaviest (FxChain& fx)
     fx.highShelfFilter.updateCoefficients();
 }
 
-// Block sizes: the engine's 64-sample chunk and the largest block the chain takes.
-void BM_FxChainHeaviest (benchmark::State& state)
+// Blocks of state.range (0) samples through a configured chain.
+void processBlocks (benchmark::State& state, FxChain& fx)
 {
     const int count = (int) state.range (0);
-    FxChain fx;
-    configureHeaviest (fx);
     const auto input = testInput (count);
     std::vector<float> output ((size_t) count);
     for (auto _ : state)
@@ -105,22 +105,21 @@ void BM_FxChainHeaviest (benchmark::State& state)
     }
     state.SetItemsProcessed (state.iterations() * count);
 }
+
+// Block sizes: the engine's 64-sample chunk and the largest block the chain takes.
+void BM_FxChainHeaviest (benchmark::State& state)
+{
+    FxChain fx;
+    configureHeaviest (fx);
+    processBlocks (state, fx);
+}
 BENCHMARK (BM_FxChainHeaviest)->Arg (64)->Arg (1024);
 
 void BM_FxChainNeutral (benchmark::State& state)
 {
-    const int count = (int) state.range (0);
     FxChain fx;
     fx.prepare ((int) rate);
-    const auto input = testInput (count);
-    std::vector<float> output ((size_t) count);
-    for (auto _ : state)
-    {
-        fx.process (input.data(), output.data(), count);
-        benchmark::DoNotOptimize (output.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed (state.iterations() * count);
+    processBlocks (state, fx);
 }
 BENCHMARK (BM_FxChainNeutral)->Arg (64);
 } // namespace

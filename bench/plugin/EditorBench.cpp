@@ -5,27 +5,10 @@
 #include "editor/PluginEditor.h"
 #include "processor/GlobalSettings.h"
 #include "processor/PluginProcessor.h"
-
-#include <cstdlib>
+#include "tests/plugin/ProgramWideTestHome.h"
 
 namespace
 {
-// The processor reads and writes its settings and presets under HOME: keep them in a scratch
-// folder for the run.
-struct ScratchHome
-{
-    ScratchHome()
-    {
-        home.createDirectory();
-        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    }
-    ~ScratchHome() { home.deleteRecursively(); }
-
-    const juce::File home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("quillmere-bench-home", "", false);
-};
-const ScratchHome scratchHome;
-
 struct EditorBenchSetup
 {
     juce::ScopedJuceInitialiser_GUI gui;

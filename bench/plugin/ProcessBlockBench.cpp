@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "tests/plugin/ProcessorHarness.h"
-#include "tests/plugin/ScratchHome.h"
+#include "tests/plugin/ProgramWideTestHome.h"
 
 using namespace processor_harness;
 

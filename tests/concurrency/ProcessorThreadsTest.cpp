@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/plugin/ProcessorHarness.h"
-#include "tests/plugin/ScratchHome.h"
+#include "tests/plugin/ProgramWideTestHome.h"
 
 #include <atomic>
 #include <random>
@@ -215,8 +215,11 @@ TEST_F (ProcessorThreads, AnInstanceTheHostNeverPreparedStaysRaceFree)
     // Whatever was pending is routed once the block is done.
     for (int i = 0; i < numParameters; ++i)
     {
+        // Listeners hear the unsnapped value.
         if (! isArpeggiatorIndex (i))
-            EXPECT_NEAR (p.engines[2].parameterValues[i], p.getParameterNormalised (i), 5.0e-5f) << parameterIds[i]; // listeners hear the unsnapped value
+        {
+            EXPECT_NEAR (p.engines[2].parameterValues[i], p.getParameterNormalised (i), 5.0e-5f) << parameterIds[i];
+        }
     }
 }
 

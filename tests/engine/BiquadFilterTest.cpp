@@ -1,4 +1,5 @@
 #include "engine/BiquadFilter.h"
+#include "FloatCompare.h"
 #include "processor/ParameterTable.h"
 
 #include <gtest/gtest.h>
@@ -10,16 +11,7 @@
 
 namespace
 {
-int64_t ulpDistance (float a, float b)
-{
-    auto ordered = [] (float f) {
-        int32_t i;
-        std::memcpy (&i, &f, sizeof i);
-        return i < 0 ? (int64_t) INT32_MIN - i : (int64_t) i;
-    };
-    const int64_t d = ordered (a) - ordered (b);
-    return d < 0 ? -d : d;
-}
+using quillmere_test::ulpDistance;
 
 struct Coefficients
 {

@@ -1,24 +1,15 @@
 #include "engine/WavetableOscillator.h"
+#include "FloatCompare.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <vector>
 
 namespace
 {
-int64_t ulpDistance (float a, float b)
-{
-    auto ordered = [] (float f) {
-        int32_t i;
-        std::memcpy (&i, &f, sizeof i);
-        return i < 0 ? (int64_t) INT32_MIN - i : (int64_t) i;
-    };
-    const int64_t d = ordered (a) - ordered (b);
-    return d < 0 ? -d : d;
-}
+using quillmere_test::ulpDistance;
 
 constexpr double pi = 3.141592653589793;
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ProcessorHarness.h"
+#include "ProgramWideTestHome.h"
 
 using namespace processor_harness;
 

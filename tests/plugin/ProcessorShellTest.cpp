@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ProgramWideTestHome.h"
 #include "processor/PluginProcessor.h"
 
 namespace

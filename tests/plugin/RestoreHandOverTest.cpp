@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ProcessorHarness.h"
+#include "ProgramWideTestHome.h"
 
 #include <array>
 
@@ -69,8 +70,13 @@ TEST (RestoreHandOver, APlayingInstanceNeverRendersAHalfRestoredState)
     h.process (64);
     const auto after = engineValues (h->engines[0]);
     for (int i = 0; i < numParameters; ++i)
-        if ((i < 31 || i > 35) && i != 48) // the arpeggiator's own parameters stay out of the engines
+    {
+        // The arpeggiator's own parameters stay out of the engines.
+        if ((i < 31 || i > 35) && i != 48)
+        {
             EXPECT_EQ (after[(size_t) i], h->getParameterNormalised (i)) << parameterIds[i];
+        }
+    }
     for (auto& engine : h->engines)
         EXPECT_EQ (engine.ampEnvelope.value, 0.0f);
 }

@@ -10,8 +10,13 @@
 class ScopedTestHome
 {
 public:
-    ScopedTestHome()
-        : previous (std::getenv ("HOME") != nullptr ? std::getenv ("HOME") : ""),
+    // keepHome leaves HOME on the (deleted) scratch folder afterwards: for the program-wide home,
+    // whose destructor runs at exit, when putting the real home back could let a late write reach it.
+    enum class Afterwards { restoreHome, keepHome };
+
+    explicit ScopedTestHome (Afterwards afterwardsToUse = Afterwards::restoreHome)
+        : afterwards (afterwardsToUse),
+          previous (std::getenv ("HOME") != nullptr ? std::getenv ("HOME") : ""),
           home (juce::File::getSpecialLocation (juce::File::tempDirectory)
                     .getNonexistentChildFile ("quillmere-test-home", "", false))
     {
@@ -21,10 +26,14 @@ public:
 
     ~ScopedTestHome()
     {
-        // Without a HOME, JUCE would fall back to the account's real home folder.
-        const auto restored = previous.isNotEmpty() ? previous
-                                                    : juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName();
-        ::setenv ("HOME", restored.toRawUTF8(), 1);
+        if (afterwards == Afterwards::restoreHome)
+        {
+            // Without a HOME, JUCE would fall back to the account's real home folder.
+            const auto restored = previous.isNotEmpty() ? previous
+                                                        : juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName();
+            ::setenv ("HOME", restored.toRawUTF8(), 1);
+        }
+
         home.deleteRecursively();
     }
 
@@ -35,6 +44,7 @@ public:
     juce::File presetFolder() const { return productFolder().getChildFile ("Presets"); }
 
 private:
+    const Afterwards afterwards;
     juce::String previous;
     juce::File home;
 

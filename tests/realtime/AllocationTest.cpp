@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/plugin/ProcessorHarness.h"
-#include "tests/plugin/ScratchHome.h"
+#include "tests/plugin/ProgramWideTestHome.h"
 
 #include <atomic>
 #include <cstdlib>
