@@ -16,6 +16,9 @@ namespace
         int blockSize;
     };
 
+    // Without it gtest prints the raw bytes of a Setting, padding included.
+    void PrintTo (const Setting& s, std::ostream* os) { *os << s.rate << " Hz, block " << s.blockSize; }
+
     std::string settingName (const ::testing::TestParamInfo<Setting>& info)
     {
         return std::to_string ((int) info.param.rate) + "Hz_" + std::to_string (info.param.blockSize);
@@ -247,8 +250,9 @@ TEST_P (Playing, EveryParameterAtZeroAndOneGivesFiniteSaneOutput)
                 for (int s = 0; s < audio.getNumSamples(); ++s)
                     ASSERT_TRUE (std::isfinite (audio.getSample (ch, s))) << "sample " << s;
 
-            EXPECT_LT (audio.getMagnitude (0, audio.getNumSamples()), 32.0f);
-            EXPECT_LT (audio.getMagnitude (1, audio.getNumSamples()), 32.0f);
+            // The three-argument form: getMagnitude (start, count) spans every channel.
+            for (int ch = 0; ch < 2; ++ch)
+                EXPECT_LT (audio.getMagnitude (ch, 0, audio.getNumSamples()), 32.0f) << "channel " << ch;
         }
 
         set (parameterIds[i], parameterDefaults[i]);

@@ -3,6 +3,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace testhost
 {
@@ -60,10 +61,11 @@ namespace testhost
         {
             const int length = std::min (options.blockSize, numSamples - start);
             block.setSize (channels, length, false, false, true);
-            // Zero through the write pointers: AudioBuffer::clear() skips buffers it believes
-            // are already clear, and a host hands plug-ins written memory.
+            // Poison through the write pointers (AudioBuffer::clear() skips buffers it believes
+            // are already clear): an instrument must write every output sample, and any it
+            // leaves shows up as NaN instead of passing as silence.
             for (int ch = 0; ch < channels; ++ch)
-                std::fill_n (block.getWritePointer (ch), length, 0.0f);
+                std::fill_n (block.getWritePointer (ch), length, std::numeric_limits<float>::quiet_NaN());
             midi.clear();
 
             while (next < events.size() && events[next].samplePosition < start + length)

@@ -60,7 +60,8 @@ namespace testhost
     };
 
     // Renders numSamples of stereo output in host blocks, delivering each event in the block
-    // that contains its position. The instance must already be prepared.
+    // that contains its position. The instance must already be prepared. Each block reaches
+    // the plug-in filled with NaN, so output samples it leaves unwritten cannot pass as silence.
     juce::AudioBuffer<float> render (juce::AudioPluginInstance& instance, int numSamples,
                                      std::vector<TimedMidi> events, const RenderOptions& options);
 
