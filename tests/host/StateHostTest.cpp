@@ -1,31 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "TestHost.h"
-#include "plugin/TestHome.h"
+// The whole program, and the plug-in it loads, uses a scratch home: loading the bundle reads
+// and writes the settings file and the preset folders.
+#include "plugin/ProgramWideTestHome.h"
 #include "../../processor/ParameterTable.h"
 
 #include <cmath>
 
 namespace
 {
-    // The whole program, and the plug-in it loads, uses a scratch home: loading the bundle
-    // reads and writes the settings file and the preset folders.
-    struct ProgramWideTestHome
-    {
-        ProgramWideTestHome()
-        {
-            home.createDirectory();
-            ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-        }
-
-        ~ProgramWideTestHome() { home.deleteRecursively(); }
-
-        const juce::File home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                    .getNonexistentChildFile ("quillmere-host-test-home", "", false);
-    };
-
-    const ProgramWideTestHome programWideTestHome;
-
     juce::File presetFolder()
     {
         return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
