@@ -2,6 +2,7 @@
 // embedded in a top-level window on the X server (Xvfb in the test run) and read back from there.
 #include <gtest/gtest.h>
 
+#include "LoadedBundleSuite.h"
 #include "TestHost.h"
 #include "XScreen.h"
 #include "editor/XlibSetup.h"
@@ -125,23 +126,8 @@ std::pair<int, int> expectedEditorSize (int screenWidth, int screenHeight)
     return { width, (int) ((float) width / aspect) };
 }
 
-struct EditorHostFixture : ::testing::Test
+struct EditorHostFixture : LoadedBundleSuite
 {
-    static inline std::unique_ptr<testhost::Session> session;
-    static inline testhost::Loaded plugin;
-
-    static void SetUpTestSuite()
-    {
-        session = std::make_unique<testhost::Session>();
-        plugin = testhost::load (QUILLMERE_VST3_BUNDLE, 48000.0, 512);
-    }
-
-    static void TearDownTestSuite()
-    {
-        plugin.instance.reset();
-        session.reset();
-    }
-
     void SetUp() override
     {
         ASSERT_TRUE (plugin) << plugin.error;

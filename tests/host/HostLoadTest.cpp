@@ -1,30 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "TestHost.h"
+#include "LoadedBundleSuite.h"
 #include "../../processor/ParameterTable.h"
 
 #include <cmath>
 
 namespace
 {
-    // One loaded instance for the whole program: loading a bundle is what hosts do rarely.
-    struct HostFixture : ::testing::Test
+    struct HostFixture : LoadedBundleSuite
     {
-        static inline std::unique_ptr<testhost::Session> session;
-        static inline testhost::Loaded plugin;
-
-        static void SetUpTestSuite()
-        {
-            session = std::make_unique<testhost::Session>();
-            plugin = testhost::load (QUILLMERE_VST3_BUNDLE, 48000.0, 512);
-        }
-
-        static void TearDownTestSuite()
-        {
-            plugin.instance.reset();
-            session.reset();
-        }
-
         void SetUp() override { ASSERT_TRUE (plugin) << plugin.error; }
     };
 }
