@@ -10,9 +10,9 @@
 #include "engine/VoiceEngine.h"
 
 #include <atomic>
-#include <thread>
 #include <cstdint>
 #include <memory>
+#include <thread>
 
 class QuillmereAudioProcessor : public juce::AudioProcessor,
                                 public juce::AudioProcessorParameter::Listener
