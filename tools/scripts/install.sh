@@ -15,18 +15,25 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMERE_TES
 cmake --build "$build" --target Quillmere_VST3 -j"$(nproc)"
 
 bundle="$build/Quillmere_artefacts/Release/VST3/Quillmere.vst3"
-mkdir -p "$home/.vst3"
-rm -rf "$home/.vst3/Quillmere.vst3"
-cp -r "$bundle" "$home/.vst3/"
+
+# Files in the user's home are made by the user, so no folder there ends up owned by root.
+as_user() {
+    if [ "$user" != "$(id -un)" ]; then runuser -u "$user" -- "$@"; else "$@"; fi
+}
+
+staging="$(mktemp -d)"
+cp -r "$bundle" "$staging/"
+[ -d "$here/presets" ] && cp -r "$here/presets" "$staging/presets"
+chmod -R a+rX "$staging"
+
+as_user mkdir -p "$home/.vst3"
+as_user rm -rf "$home/.vst3/Quillmere.vst3"
+as_user cp -r "$staging/Quillmere.vst3" "$home/.vst3/"
 
 presets="$home/.config/Velmont Works/Quillmere/Presets"
-if [ -d "$here/presets" ] && [ -n "$(ls -A "$here/presets" 2>/dev/null)" ]; then
-    mkdir -p "$presets"
-    cp -r --no-clobber "$here/presets/." "$presets/"
+if [ -d "$staging/presets" ]; then
+    as_user mkdir -p "$presets"
+    as_user cp -r --no-clobber "$staging/presets/." "$presets/"
 fi
-
-if [ "$user" != "$(id -un)" ]; then
-    chown -R "$user": "$home/.vst3/Quillmere.vst3"
-    [ -d "$home/.config/Velmont Works" ] && chown -R "$user": "$home/.config/Velmont Works"
-fi
-echo "Installed $home/.vst3/Quillmere.vst3"
+rm -rf "$staging"
+echo "Installed $home/.vst3/Quillmere.vst3 and the factory presets in $presets"
