@@ -27,8 +27,17 @@ void GlobalSettings::load()
 
     const auto parsed = juce::JSON::parse (file);
 
-    if (parsed.isObject() && parsed.hasProperty ("PluginWidth"))
-        pluginWidth = (int) parsed.getProperty ("PluginWidth", pluginWidth);
+    if (! parsed.isObject() || ! parsed.hasProperty ("PluginWidth"))
+        return;
+
+    const auto stored = parsed.getProperty ("PluginWidth", pluginWidth);
+
+    // A number beyond the int range has no defined conversion (1e300 in a hand-edited file):
+    // it leaves the width as it is, like a file without the key.
+    if (stored.isDouble() && ! ((double) stored > -2147483649.0 && (double) stored < 2147483648.0))
+        return;
+
+    pluginWidth = (int) stored;
 }
 
 void GlobalSettings::save()

@@ -62,6 +62,18 @@ TEST_F (DefaultPresetFixture, AnEmptyFirstCategoryLoadsNothing)
     expectDefaults (processor);
 }
 
+TEST_F (DefaultPresetFixture, WithoutCategoriesTheFirstLooseFileLoads)
+{
+    // No category folders: the empty category names "Presets" itself.
+    preset ("", "loose b", "loose b", 0.2f);
+    preset ("", "Loose A", "Loose A", 0.4f);
+
+    QuillmereAudioProcessor processor;
+    EXPECT_EQ (processor.getProgramName (0), "Loose A");
+    EXPECT_FLOAT_EQ (processor.getParameterNormalised (1), 0.4f);
+    EXPECT_EQ (processor.currentPresetCategory, "");
+}
+
 TEST_F (DefaultPresetFixture, WithoutPresetsTheDefaultsStay)
 {
     QuillmereAudioProcessor processor;

@@ -59,20 +59,21 @@ TEST_F (PresetStoreFixture, CategoriesAreFoldersSortedIgnoringCase)
     category ("Claps");
     category ("Hats - Open");
     category ("Vol. 2");
+    category (".hidden");
     touch (home.presetFolder().getChildFile ("Loose.xml"));
 
-    EXPECT_EQ (joined (getPresetCategories()), "Claps|Hats - Open|kicks|Vol. 2");
+    EXPECT_EQ (joined (getPresetCategories()), ".hidden|Claps|Hats - Open|kicks|Vol. 2");
 }
 
 TEST_F (PresetStoreFixture, NamesAreXmlFilesWithoutTheirLastExtension)
 {
     const auto folder = category ("Snares");
-    for (auto name : { "b.xml", "A.xml", "c.txt", "Snare.old.xml" })
+    for (auto name : { "b.xml", "A.xml", "c.txt", "Snare.old.xml", ".secret.xml" })
         touch (folder.getChildFile (name));
     folder.getChildFile ("Folder.xml").createDirectory();
     touch (folder.getChildFile ("Folder.xml").getChildFile ("Deep.xml"));
 
-    EXPECT_EQ (joined (getPresetNames ("Snares")), "A|b|Snare.old");
+    EXPECT_EQ (joined (getPresetNames ("Snares")), ".secret|A|b|Snare.old");
     EXPECT_TRUE (getPresetNames ("Missing").isEmpty());
 }
 

@@ -71,6 +71,11 @@ TEST_F (SettingsFixture, LoadReadsWhatItCanAndLeavesTheFileAsItIs)
         { "[ 1530 ]", 700, 700 },                                              // not an object
         { "{ \"Width\": 1530 }", 700, 700 },                                   // key missing
         { "", 700, 700 },                                                      // empty file
+        { "{ \"PluginWidth\": -1530.7 }", 700, -1530 },                        // toward zero
+        { "{ \"PluginWidth\": 2147483647.5 }", 700, 2147483647 },
+        { "{ \"PluginWidth\": 1e300 }", 700, 700 },                            // no int holds it
+        { "{ \"PluginWidth\": -2147483648.9 }", 700, -2147483647 - 1 },
+        { "{ \"PluginWidth\": -2147483649.0 }", 700, 700 },
     };
 
     for (const auto& c : cases)

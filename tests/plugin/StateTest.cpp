@@ -83,6 +83,11 @@ TEST_F (StateFixture, FreshBlobHasTheBinaryXmlFraming)
     EXPECT_EQ (bytes[b.getSize() - 1], 0);
     EXPECT_EQ (bytes[b.getSize() - 2], '>');
 
+    // The destination is replaced, not appended to.
+    juce::MemoryBlock reused ("leftover bytes from an earlier state", 36);
+    processor.getStateInformation (reused);
+    EXPECT_EQ (reused, b);
+
     const auto xml = xmlOf (b);
     EXPECT_TRUE (xml.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Quillmere>")) << xml;
     EXPECT_FALSE (xml.containsAnyOf ("\r\n"));
@@ -269,6 +274,56 @@ TEST_F (StateFixture, RestoreNeverChangesTheCategory)
     restore (blob());
     restoreXml ("<Quillmere><PresetName>X</PresetName></Quillmere>");
     EXPECT_EQ (processor.currentPresetCategory, "Snares");
+}
+
+TEST_F (StateFixture, EveryRestorePushesAllValuesAgainAndResetsOnlyTheEngines)
+{
+    setAll (varied);
+    const auto good = blob();
+
+    struct Case { const char* what; juce::MemoryBlock data; };
+    const Case cases[] = {
+        { "a good blob", good },
+        { "empty", {} },
+        { "wrong magic", [&] { auto b = good; std::memcpy (b.getData(), "VC1!", 4); return b; }() },
+        { "not xml", frame ("hello") },
+        { "foreign root", frame ("<Other><PresetName>X</PresetName></Other>") },
+        { "no name element", frame ("<Quillmere/>") },
+    };
+
+    for (const auto& c : cases)
+    {
+        // Engines and arpeggiator out of step with the parameters, the voices sounding and
+        // the decimators part-way through their rings.
+        for (auto& engine : processor.engines)
+            for (int i = 0; i < numParameters; ++i)
+                engine.setParameter (i, 1.0 - processor.getParameterNormalised (i));
+        processor.arpeggiator.setRate (1.0f - processor.getParameterNormalised (33));
+        for (int voice = 0; voice < QuillmereAudioProcessor::numEngines; ++voice)
+            processor.triggerNote (voice, 60, 1.0f);
+        const float samples[3] { 0.5f, -0.5f, 0.25f };
+        processor.decimatorLeft.pushSamples (samples, 3);
+        processor.decimatorRight.pushSamples (samples, 3);
+        const int writeLeft = processor.decimatorLeft.writeIndex;
+        const int writeRight = processor.decimatorRight.writeIndex;
+
+        restore (c.data);
+
+        for (auto& engine : processor.engines)
+        {
+            EXPECT_EQ (engine.ampEnvelope.value, 0.0f) << c.what;
+            for (int i = 0; i < numParameters; ++i)
+            {
+                if ((i < 31 || i > 35) && i != 48)   // the arpeggiator's own stay out of the engines
+                {
+                    EXPECT_EQ (engine.parameterValues[i], processor.getParameterNormalised (i)) << c.what << " " << parameterIds[i];
+                }
+            }
+        }
+        EXPECT_EQ (processor.arpeggiator.rate.load(), processor.getParameterNormalised (33)) << c.what;
+        EXPECT_EQ (processor.decimatorLeft.writeIndex, writeLeft) << c.what << ": the decimators are not cleared";
+        EXPECT_EQ (processor.decimatorRight.writeIndex, writeRight) << c.what;
+    }
 }
 
 namespace
