@@ -93,8 +93,10 @@ QuillmereAudioProcessorEditor::QuillmereAudioProcessorEditor (QuillmereAudioProc
     previousPresetButton.pointsLeft = true;
     previousPresetButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     nextPresetButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    previousPresetButton.onClick = [this] { loadPreviousPreset(); };
-    nextPresetButton.onClick = [this] { loadNextPreset(); };
+    const auto previousPresetClicked = [this] { loadPreviousPreset(); };
+    const auto nextPresetClicked = [this] { loadNextPreset(); };
+    previousPresetButton.onClick = previousPresetClicked;
+    nextPresetButton.onClick = nextPresetClicked;
 
     // The mode dial is attached first and shown later with the labels; every other control
     // is placed, shown and attached group by group.
@@ -357,11 +359,12 @@ void QuillmereAudioProcessorEditor::setScaleFactor (float newScale)
             juce::AudioProcessorEditor::setScaleFactor (newScale);
     }
 
-    juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<QuillmereAudioProcessorEditor> (this), newScale]
-                                     {
-                                         if (editor != nullptr)
-                                             editor->applyScaleAsync (newScale);
-                                     });
+    auto applyScaleAsyncCallback = [editor = juce::Component::SafePointer<QuillmereAudioProcessorEditor> (this), newScale]
+    {
+        if (editor != nullptr)
+            editor->applyScaleAsync (newScale);
+    };
+    juce::MessageManager::callAsync (std::move (applyScaleAsyncCallback));
 }
 
 void QuillmereAudioProcessorEditor::applyScaleAsync (float scale)
@@ -393,12 +396,12 @@ void QuillmereAudioProcessorEditor::showResetUiSizeMenu()
     menu.setLookAndFeel (&customLookAndFeel);
     menu.addItem (1, "Reset UI Size", true, false);
 
-    menu.showMenuAsync (juce::PopupMenu::Options().withDeletionCheck (*this),
-                        [editor = juce::Component::SafePointer<QuillmereAudioProcessorEditor> (this)] (int result)
-                        {
-                            if (editor != nullptr)
-                                editor->handleResetUiSizeMenuResult (result);
-                        });
+    auto resetUiSizeMenuCallback = [editor = juce::Component::SafePointer<QuillmereAudioProcessorEditor> (this)] (int result)
+    {
+        if (editor != nullptr)
+            editor->handleResetUiSizeMenuResult (result);
+    };
+    menu.showMenuAsync (juce::PopupMenu::Options().withDeletionCheck (*this), std::move (resetUiSizeMenuCallback));
 }
 
 void QuillmereAudioProcessorEditor::handleResetUiSizeMenuResult (int result)
@@ -551,13 +554,13 @@ void QuillmereAudioProcessorEditor::showMidiLearnMenu (juce::Component& control)
         return;
 
     const int index = found->second;
-    buildMidiLearnMenu (index).showMenuAsync (
-        juce::PopupMenu::Options().withDeletionCheck (*this),
-        [editor = juce::Component::SafePointer<QuillmereAudioProcessorEditor> (this), index] (int result)
-        {
-            if (editor != nullptr)
-                editor->handleMidiLearnMenuResult (index, result);
-        });
+    auto midiLearnMenuCallback = [editor = juce::Component::SafePointer<QuillmereAudioProcessorEditor> (this), index] (int result)
+    {
+        if (editor != nullptr)
+            editor->handleMidiLearnMenuResult (index, result);
+    };
+    buildMidiLearnMenu (index).showMenuAsync (juce::PopupMenu::Options().withDeletionCheck (*this),
+                                              std::move (midiLearnMenuCallback));
 }
 
 void QuillmereAudioProcessorEditor::handleMidiLearnMenuResult (int parameterIndex, int result)
@@ -574,24 +577,24 @@ void QuillmereAudioProcessorEditor::showPresetMenuForLabel()
 {
     using Guard = juce::Component::SafePointer<QuillmereAudioProcessorEditor>;
 
-    showPresetMenu (
-        audioProcessor, &customLookAndFeel,
-        [editor = Guard (this)] (juce::String category, juce::String name)
-        {
-            if (editor != nullptr)
-                editor->presetLoaded (category, name);
-        },
-        [editor = Guard (this)] (juce::String category)
-        {
-            if (editor != nullptr)
-                editor->showSavePresetDialog (category);
-        },
-        [editor = Guard (this)]
-        {
-            if (editor != nullptr)
-                editor->deleteCurrentPreset();
-        },
-        this);
+    auto presetLoadedCallback = [editor = Guard (this)] (juce::String category, juce::String name)
+    {
+        if (editor != nullptr)
+            editor->presetLoaded (category, name);
+    };
+    auto savePresetRequestedCallback = [editor = Guard (this)] (juce::String category)
+    {
+        if (editor != nullptr)
+            editor->showSavePresetDialog (category);
+    };
+    auto deletePresetCallback = [editor = Guard (this)]
+    {
+        if (editor != nullptr)
+            editor->deleteCurrentPreset();
+    };
+
+    showPresetMenu (audioProcessor, &customLookAndFeel, std::move (presetLoadedCallback),
+                    std::move (savePresetRequestedCallback), std::move (deletePresetCallback), this);
 }
 
 void QuillmereAudioProcessorEditor::presetLoaded (juce::String category, juce::String)
@@ -626,12 +629,12 @@ void QuillmereAudioProcessorEditor::loadPreviousPreset()
 
 void QuillmereAudioProcessorEditor::showSavePresetDialog (juce::String category)
 {
-    inputDialog.show ("Save Preset", { "Save", "Cancel" },
-                      [editor = juce::Component::SafePointer<QuillmereAudioProcessorEditor> (this), category] (juce::String text, int buttonIndex)
-                      {
-                          if (editor != nullptr)
-                              editor->savePresetDialogResult (category, text, buttonIndex);
-                      });
+    auto savePresetDialogCallback = [editor = juce::Component::SafePointer<QuillmereAudioProcessorEditor> (this), category] (juce::String text, int buttonIndex)
+    {
+        if (editor != nullptr)
+            editor->savePresetDialogResult (category, text, buttonIndex);
+    };
+    inputDialog.show ("Save Preset", { "Save", "Cancel" }, std::move (savePresetDialogCallback));
 
     saveMessageLabel.setText ({}, juce::dontSendNotification);
     inputDialog.addAndMakeVisible (saveMessageLabel);

@@ -58,7 +58,7 @@ static void loadFromCategory (const State& state, int categoryIndex, int presetI
         state.loaded (category, name);
 }
 
-void handleResult (const State& state, int resultId)
+void handlePresetMenuResult (const State& state, int resultId)
 {
     if (resultId == 0)
         return;
@@ -118,11 +118,11 @@ void showPresetMenu (QuillmereAudioProcessor& processor,
     // The guard outlives neither the processor nor the editor: once it is gone, the captured
     // processor pointer may be stale, so nothing at all may happen.
     const bool guarded = lifetimeGuard != nullptr;
-    menu.showMenuAsync (options,
-                        [state, guarded, guard = juce::Component::SafePointer<juce::Component> (lifetimeGuard)] (int result)
-                        {
-                            if (guarded && guard == nullptr)
-                                return;
-                            presetmenu::handleResult (*state, result);
-                        });
+    auto presetMenuResultCallback = [state, guarded, guard = juce::Component::SafePointer<juce::Component> (lifetimeGuard)] (int result)
+    {
+        if (guarded && guard == nullptr)
+            return;
+        presetmenu::handlePresetMenuResult (*state, result);
+    };
+    menu.showMenuAsync (options, std::move (presetMenuResultCallback));
 }

@@ -43,7 +43,7 @@ struct State
 juce::PopupMenu build (State& state);
 
 // Acts on a chosen result id.
-void handleResult (const State& state, int resultId);
+void handlePresetMenuResult (const State& state, int resultId);
 } // namespace presetmenu
 
 // Builds and opens the preset menu at the mouse; returns at once. When lifetimeGuard is given,

@@ -12,15 +12,14 @@ RotaryKnobSmall::~RotaryKnobSmall() = default;
 
 void RotaryKnobSmall::paint (juce::Graphics& g)
 {
-    constexpr double pi = juce::MathConstants<double>::pi;
-    const double t = thickness;
-    const int w = getWidth();
-    const double p = proportion();
+    const float t = (float) thickness;
+    const float w = (float) getWidth();
+    const float p = (float) proportion();
 
-    const float r = (float) (0.5f * (float) w - 0.5 * t - 1.0);
-    const float c = 0.5f * (float) w;
+    const float r = 0.5f * w - 0.5f * t - 1.0f;
+    const float c = 0.5f * w;
     const float b = c - r;
-    const double k = t / 300.0;
+    const float k = t / 300.0f;
 
     juce::Path path;
 
@@ -28,9 +27,9 @@ void RotaryKnobSmall::paint (juce::Graphics& g)
     if (hovered)
         pointerColour = pointerColour.brighter (0.3f);
     g.setColour (pointerColour);
-    const juce::Line<float> pointer ((float) (b - 0.5 * t + t / 100.0), c, (float) (b + 10.0), c);
-    path.addLineSegment (pointer, (float) t);
-    const float rotation = (float) (((1.5 - 2.0 * k) * p - (0.25 - k)) * pi);
+    const juce::Line<float> pointer (b - 0.5f * t + t / 100.0f, c, b + 10.0f, c);
+    path.addLineSegment (pointer, t);
+    const float rotation = ((1.5f - 2.0f * k) * p - (0.25f - k)) * juce::MathConstants<float>::pi;
     path.applyTransform (juce::AffineTransform::rotation (rotation, c, c));
     g.fillPath (path);
 
@@ -41,5 +40,5 @@ void RotaryKnobSmall::paint (juce::Graphics& g)
     g.setColour (ring);
     path.clear();
     path.addEllipse (b, b, 2.0f * r, 2.0f * r);
-    g.strokePath (path, juce::PathStrokeType ((float) t));
+    g.strokePath (path, juce::PathStrokeType (t));
 }

@@ -51,11 +51,13 @@ void RotaryKnobVw::paint (juce::Graphics& g)
     path.addEllipse ((float) b, (float) b, (float) (2.0 * r2), (float) (2.0 * r2));
     g.strokePath (path, stroke);
 
-    // The pointer turns slightly less than the arc so that it stays inside the ring's gap.
+    // The pointer turns through (1.5 - 2k) pi, slightly less than the arc's sweep, and is
+    // worked out in single precision from the geometry above.
     path.clear();
-    const juce::Line<float> pointer ((float) (b - 0.5 * t + t / 100.0), (float) c, (float) (b + 10.0), (float) c);
-    path.addLineSegment (pointer, (float) t);
-    const float rotation = (float) (((1.5 - 2.0 * k) * p - (0.25 - k)) * pi);
-    path.applyTransform (juce::AffineTransform::rotation (rotation, (float) c, (float) c));
+    const float tf = (float) t, bf = (float) b, cf = (float) c, kf = (float) k, pf = (float) p;
+    const juce::Line<float> pointer (bf - 0.5f * tf + tf / 100.0f, cf, bf + 10.0f, cf);
+    path.addLineSegment (pointer, tf);
+    const float rotation = ((1.5f - 2.0f * kf) * pf - (0.25f - kf)) * juce::MathConstants<float>::pi;
+    path.applyTransform (juce::AffineTransform::rotation (rotation, cf, cf));
     g.fillPath (path);
 }

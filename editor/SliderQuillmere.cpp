@@ -32,7 +32,7 @@ void SliderQuillmere::paint (juce::Graphics& g)
     }
 
     // The track is centred on the cap picture's centre line (x = 33), not on the component.
-    const float trackX = (float) (33.0 - 0.5 * tw);
+    const float trackX = 33.0f - 0.5f * (float) tw;
 
     if (y - 20.0f > 0.0f)
     {

@@ -4,6 +4,8 @@
 #include "editor/InputDialog.h"
 #include "editor/ModalOverlay.h"
 
+#include "BinaryData.h"
+
 using namespace widgettest;
 
 namespace
@@ -114,8 +116,17 @@ TEST_F (ModalOverlayBehaviour, ShowingADialogReplacesTheOtherAndNeverDoublesIt)
 
 TEST_F (ModalOverlayBehaviour, DimsEverythingOutsideTheDialog)
 {
+    // Painting brings the overlay in front of siblings added after it.
+    juce::Component editor, laterSibling;
+    editor.setSize (1530, 1050);
+    editor.addChildComponent (overlay);
+    editor.addAndMakeVisible (laterSibling);
+    ASSERT_EQ (editor.getIndexOfChildComponent (&overlay), 0);
+
     showDialog (about);
     const auto image = render (overlay);
+    EXPECT_EQ (editor.getIndexOfChildComponent (&overlay), 1);
+    EXPECT_TRUE (overlay.isPaintingUnclipped());
     EXPECT_COLOUR_NEAR (image.getPixelAt (5, 5), juce::Colour ((juce::uint8) 0, 0, 0, (juce::uint8) 178), 0);
     EXPECT_COLOUR_NEAR (image.getPixelAt (1520, 1040), juce::Colour ((juce::uint8) 0, 0, 0, (juce::uint8) 178), 0);
     // The dialog's opaque panel covers the dim layer.
@@ -128,6 +139,9 @@ TEST_F (AboutDialogBehaviour, LaysOutTitleAndLinkLeftOfTheDivider)
     EXPECT_EQ (about.linkButton.getBounds(), juce::Rectangle<int> (30, 100, 215, 24));
     EXPECT_EQ (about.titleLabel.getText(), juce::String ("Quillmere 1.2.6\nDesigned by Velmont Works"));
     EXPECT_EQ (about.titleLabel.getFont().getHeight(), 24.0f);
+    EXPECT_EQ (about.titleLabel.getFont().getTypefaceName(), juce::String ("Open Sans"));
+    EXPECT_EQ (about.titleLabel.getFont().getTypefaceStyle(), juce::String ("Light"));
+    EXPECT_EQ (about.titleLabel.findColour (juce::Label::textColourId), juce::Colours::white);
     EXPECT_EQ (about.titleLabel.getJustificationType(), juce::Justification (juce::Justification::centred));
     EXPECT_EQ (about.linkButton.getButtonText(), juce::String (QUILLMERE_COMPANY_URL));
     EXPECT_TRUE (about.linkButton.onClick != nullptr);
@@ -222,6 +236,8 @@ TEST_F (InputDialogBehaviour, LaysOutFieldAndButtonRowAt450By200)
     EXPECT_EQ (input.textEditor.getBounds(), juce::Rectangle<int> (25, 70, 400, 25));
     EXPECT_FALSE (input.textEditor.isMultiLine());
     EXPECT_EQ (input.textEditor.getFont().getHeight(), 16.0f);
+    EXPECT_EQ (input.textEditor.getFont().getTypefaceName(), juce::String ("Open Sans"));
+    EXPECT_EQ (input.textEditor.getFont().getTypefaceStyle(), juce::String ("Regular"));
     ASSERT_EQ (input.buttons.size(), 2u);
     EXPECT_EQ (input.buttons[0]->getBounds(), juce::Rectangle<int> (117, 160, 100, 25));
     EXPECT_EQ (input.buttons[1]->getBounds(), juce::Rectangle<int> (232, 160, 100, 25));
@@ -322,4 +338,50 @@ TEST_F (InputDialogBehaviour, PanelIsDarkWithAnOrangeOutline)
     const auto bare = render (input);
     EXPECT_COLOUR_NEAR (bare.getPixelAt (225, 0), fill, 0);
     EXPECT_COLOUR_NEAR (bare.getPixelAt (0, 100), fill, 0);
+}
+
+// The dialogs' texts against a reference drawn with the fonts, colours and boxes they promise.
+TEST_F (InputDialogBehaviour, TitleAndLinkUseTheLightFaceInTheirColours)
+{
+    const auto light = juce::Font (juce::Typeface::createSystemTypefaceFor (BinaryData::OpenSansLight_ttf,
+                                                                             BinaryData::OpenSansLight_ttfSize))
+                           .withHeight (24.0f);
+    const auto sameImage = [] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y).getARGB() != b.getPixelAt (x, y).getARGB())
+                    return ::testing::AssertionFailure() << "differs at " << x << ", " << y << ": "
+                                                         << describe (a.getPixelAt (x, y)) << " vs "
+                                                         << describe (b.getPixelAt (x, y));
+        return ::testing::AssertionSuccess();
+    };
+
+    // A title long enough to wrap onto a second line, top-centred in (10, 10, w - 20, 50).
+    input.show ("Save the current sound as a new preset in this category", { "Save" }, {});
+    const auto drawn = renderWith (450, 200, [&] (juce::Graphics& g) { input.paint (g); });
+    const auto expected = renderWith (450, 200, [&] (juce::Graphics& g)
+    {
+        input.RoundedPanel::paint (g);
+        g.setColour (juce::Colour ((juce::uint8) 208, (juce::uint8) 90, (juce::uint8) 39).withAlpha (0.7f));
+        g.setFont (light);
+        g.drawFittedText (input.title, 10, 10, 430, 50, juce::Justification::centredTop, 3, 0.0f);
+    });
+    EXPECT_TRUE (sameImage (drawn, expected));
+
+    // The link: white at 0.7, centred in its box, shortened with an ellipsis when too long.
+    auto& link = about.linkButton;
+    for (auto text : { juce::String ("example.com"), juce::String ("https://www.a-very-long-address-for-the-maker.example/about") })
+    {
+        SCOPED_TRACE (text);
+        link.setButtonText (text);
+        const auto linkDrawn = renderWith (215, 24, [&] (juce::Graphics& g) { link.paintButton (g, true, true); });
+        const auto linkExpected = renderWith (215, 24, [&] (juce::Graphics& g)
+        {
+            g.setFont (light);
+            g.setColour (juce::Colours::white.withAlpha (0.7f));
+            g.drawText (text, 0, 0, 215, 24, juce::Justification::centred, true);
+        });
+        EXPECT_TRUE (sameImage (linkDrawn, linkExpected));
+    }
 }

@@ -180,6 +180,45 @@ TEST_F (EditorFixture, ChildrenLieInTheirOrderBottomToTop)
         EXPECT_TRUE (expected[i]->isVisible()) << i;
 }
 
+TEST_F (EditorFixture, LabelsArrowsHandleAndDialogsGetTheirSetUp)
+{
+    processor->changeProgramName (0, "Deep Tom");
+    auto editor = makeEditor();
+
+    EXPECT_FALSE (editor->isResizable());
+    EXPECT_EQ (editor->resizableCorner, nullptr);
+
+    struct LabelCase { juce::Label* label; juce::Rectangle<int> bounds; juce::Justification justification; juce::String text; };
+    for (const auto& c : { LabelCase { &editor->infoLabel, { 1080, 994, 400, 40 }, juce::Justification::centredRight, " " },
+                           LabelCase { &editor->presetLabel, { 525, 994, 480, 40 }, juce::Justification::centred, "DEEP TOM" } })
+    {
+        EXPECT_EQ (c.label->getBounds(), c.bounds);
+        EXPECT_EQ (c.label->getJustificationType(), c.justification);
+        EXPECT_EQ (c.label->getText(), c.text);
+        EXPECT_EQ (c.label->getFont().getHeight(), 36.0f);
+        EXPECT_EQ (c.label->getFont().getTypefacePtr()->getName(), "Open Sans");
+        EXPECT_EQ (c.label->findColour (juce::Label::textColourId), Palette::translucentWhite);
+    }
+    EXPECT_EQ (editor->presetLabel.getMinimumHorizontalScale(), 1.0f);
+
+    const juce::MouseCursor hand (juce::MouseCursor::PointingHandCursor);
+    EXPECT_TRUE (editor->presetLabel.getMouseCursor() == hand);
+    EXPECT_TRUE (editor->previousPresetButton.getMouseCursor() == hand);
+    EXPECT_TRUE (editor->nextPresetButton.getMouseCursor() == hand);
+    EXPECT_TRUE (editor->cornerHandle.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::BottomRightCornerResizeCursor));
+
+    EXPECT_EQ (editor->previousPresetButton.getBounds(), juce::Rectangle<int> (25, 1005, 18, 20));
+    EXPECT_EQ (editor->nextPresetButton.getBounds(), juce::Rectangle<int> (55, 1005, 18, 20));
+    EXPECT_TRUE (editor->previousPresetButton.pointsLeft);
+    EXPECT_FALSE (editor->nextPresetButton.pointsLeft);
+
+    EXPECT_EQ (editor->aboutDialog.getWidth(), 550);
+    EXPECT_EQ (editor->aboutDialog.getHeight(), 180);
+    EXPECT_EQ (editor->aboutDialog.getTransform(), juce::AffineTransform::scale (1.5f));
+    EXPECT_EQ (editor->inputDialog.getTransform(), juce::AffineTransform::scale (1.5f));
+    EXPECT_TRUE (editor->modalOverlay.closeOnClick);
+}
+
 // The layout table against the independent by-index list of which control drives which parameter.
 TEST_F (EditorFixture, EveryParameterHasTheControlOfTheLookupList)
 {
@@ -557,6 +596,78 @@ TEST_F (EditorFixture, PopupPressesOpenTheSizeMenuTheMidiLearnMenuOrNothing)
     }
 }
 
+// Through a real window, as a peer delivers them: the editor hears the widgets, the preset label
+// and the corner handle only because it listens to them.
+TEST_F (EditorFixture, WatchedComponentsReportTheirMouseEventsToTheEditor)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "needs a display for a window";
+
+    globalSettings.pluginWidth = 1530;
+    auto editor = makeEditor();
+    editor->setVisible (true);
+    editor->addToDesktop (0);
+    pumpMessages();
+    auto* peer = editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+    ASSERT_EQ (editor->getWidth(), 1530);
+
+    auto time = juce::Time::currentTimeMillis();
+    const auto send = [&] (juce::Point<int> p, juce::ModifierKeys mods = {})
+    {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p.toFloat(), mods,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                time += 500);
+    };
+    const auto centreOf = [&] (juce::Component& c) { return editor->getLocalPoint (&c, c.getLocalBounds().getCentre()); };
+    const juce::Point<int> background { 20, 300 };
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+    const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier);
+
+    send (background);
+    send (centreOf (editor->knobs[3]));
+    EXPECT_EQ (editor->hoveredParameterIndex, 15);
+    send (centreOf (editor->switches[4]));
+    EXPECT_EQ (editor->hoveredParameterIndex, 10);
+    send (centreOf (editor->modeDial));
+    EXPECT_EQ (editor->hoveredParameterIndex, 0);
+    send (background);
+    EXPECT_EQ (editor->hoveredParameterIndex, 51);
+
+    send (centreOf (editor->presetLabel));
+    EXPECT_EQ (editor->presetLabel.findColour (juce::Label::textColourId).getAlpha(), 202);
+    send (background);
+    EXPECT_EQ (editor->presetLabel.findColour (juce::Label::textColourId), Palette::translucentWhite);
+
+    // A popup press on a widget: the MIDI-learn menu; a left click on the label: the preset menu.
+    for (auto* target : { (juce::Component*) &editor->smallKnobs[2], (juce::Component*) &editor->presetLabel })
+    {
+        const auto at = centreOf (*target);
+        send (at);
+        send (at, target == &editor->presetLabel ? left : right);
+        EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+        send (at);
+        pumpMessages();
+    }
+
+    // The corner handle: press, drag 100 to the right, release.
+    const auto corner = centreOf (editor->cornerHandle);
+    send (corner);
+    send (corner, left);
+    EXPECT_TRUE (editor->isResizing);
+    send (corner + juce::Point<int> (100, 20), left);
+    EXPECT_EQ (editor->getWidth(), 1630);
+    send (corner + juce::Point<int> (100, 20));
+    EXPECT_FALSE (editor->isResizing);
+    EXPECT_EQ (globalSettings.pluginWidth, 1630);
+
+    // A left press on a logo, on the editor's own background: the About dialog.
+    send ({ 100, 60 });
+    send ({ 100, 60 }, left);
+    send ({ 100, 60 });
+    EXPECT_TRUE (editor->modalOverlay.isVisible());
+}
+
 TEST_F (EditorFixture, OpenMenusNeverReachADestroyedEditor)
 {
     if (! haveDisplay())
@@ -651,6 +762,14 @@ TEST_F (EditorFixture, LampsShowTheLargestNoteActivityAndTheFirstLfo)
     editor->timerCallback();
     EXPECT_EQ (editor->lights[0].level, 0.7f);
     EXPECT_EQ (editor->lights[1].level, -0.5f);
+
+    // The note lamp never goes below 0; the LFO value passes as it is, beyond -1..1 too.
+    for (auto& engine : processor->engines)
+        engine.meterLevel = -0.25f;
+    processor->engines[0].lfoOutput = 1.5f;
+    editor->timerCallback();
+    EXPECT_EQ (editor->lights[0].level, 0.0f);
+    EXPECT_EQ (editor->lights[1].level, 1.5f);
 }
 
 TEST_F (EditorFixture, PresetLabelFollowsTheProgramNameInCapitals)
@@ -786,24 +905,24 @@ TEST_F (PresetFixture, ResultIdsSelectSaveDeleteLoadOrNothing)
     presetmenu::build (state);
 
     for (const int id : { 0, 5, 998 })
-        presetmenu::handleResult (state, id);
+        presetmenu::handlePresetMenuResult (state, id);
     EXPECT_TRUE (calls.loaded.empty() && calls.saveRequested.empty() && calls.deleted == 0);
 
-    presetmenu::handleResult (state, 101999);
+    presetmenu::handlePresetMenuResult (state, 101999);
     EXPECT_EQ (calls.saveRequested, std::vector<juce::String> { "B" });
     EXPECT_EQ (processor->getProgramName (0), "start");
 
-    presetmenu::handleResult (state, 1);
+    presetmenu::handlePresetMenuResult (state, 1);
     EXPECT_EQ (calls.deleted, 1);
 
-    presetmenu::handleResult (state, 100000 + 1000 * 1 + 2); // third preset of the second category
+    presetmenu::handlePresetMenuResult (state, 100000 + 1000 * 1 + 2); // third preset of the second category
     ASSERT_EQ (calls.loaded.size(), 1u);
     EXPECT_EQ (calls.loaded[0], std::make_pair (juce::String ("B"), juce::String ("k3")));
     EXPECT_EQ (processor->getProgramName (0), "k3");
 
     // A position the fresh listing no longer has: an empty name is asked for and nothing loads.
     presets().getChildFile ("B").getChildFile ("k3.xml").deleteFile();
-    presetmenu::handleResult (state, 101002);
+    presetmenu::handlePresetMenuResult (state, 101002);
     EXPECT_EQ (calls.loaded.back(), std::make_pair (juce::String ("B"), juce::String()));
     EXPECT_EQ (processor->getProgramName (0), "k3");
 }
@@ -847,7 +966,7 @@ TEST_F (PresetFixture, MoreThan999PresetsStayReachableWithoutMovingTheFirstIds)
 
     for (const int j : { 999, 1000, 1001 })
     {
-        presetmenu::handleResult (state, bigItems[(size_t) j].first);
+        presetmenu::handlePresetMenuResult (state, bigItems[(size_t) j].first);
         EXPECT_EQ (calls.loaded.back(), std::make_pair (juce::String ("Big"), "p" + juce::String (j).paddedLeft ('0', 4)));
     }
     EXPECT_TRUE (calls.saveRequested.empty());
@@ -865,7 +984,7 @@ TEST_F (PresetFixture, LoadingFromTheMenuSetsCategoryAndLabelFromTheStoredName)
     presetmenu::build (state);
     processor->changeProgramName (0, "-----");
 
-    presetmenu::handleResult (state, 100000);
+    presetmenu::handlePresetMenuResult (state, 100000);
     EXPECT_EQ (processor->currentPresetCategory, "Kicks");
     EXPECT_EQ (processor->getProgramName (0), "Other");
     EXPECT_EQ (editor->presetLabel.getText(), "OTHER");
@@ -902,6 +1021,32 @@ TEST_F (PresetFixture, DeleteRemovesOnlyTheCurrentPresetsFile)
     // The deleted name is no longer listed: the right arrow falls back to the first preset.
     editor->loadNextPreset();
     EXPECT_EQ (processor->getProgramName (0), "y");
+}
+
+// Before anything was loaded from the menu or saved, the category is empty: the arrows and
+// "Delete Preset" work on the files lying directly in "Presets".
+TEST_F (PresetFixture, AnEmptyCategoryNamesThePresetsFolderItself)
+{
+    savePreset ("Kicks", "k");
+    savePreset ("", "r1");
+    savePreset ("", "r2");
+    auto editor = openEditor();
+    ASSERT_EQ (processor->currentPresetCategory, "");
+    ASSERT_TRUE (presets().getChildFile ("r1.xml").existsAsFile());
+
+    processor->changeProgramName (0, "r1");
+    editor->loadNextPreset();
+    EXPECT_EQ (processor->getProgramName (0), "r2");
+    editor->loadNextPreset();
+    EXPECT_EQ (processor->getProgramName (0), "r1");
+    editor->loadPreviousPreset();
+    EXPECT_EQ (processor->getProgramName (0), "r2");
+
+    editor->deleteCurrentPreset();
+    EXPECT_FALSE (presets().getChildFile ("r2.xml").exists());
+    EXPECT_TRUE (presets().getChildFile ("r1.xml").existsAsFile());
+    EXPECT_TRUE (presets().getChildFile ("Kicks").getChildFile ("k.xml").existsAsFile());
+    EXPECT_EQ (processor->currentPresetCategory, "");
 }
 
 TEST_F (PresetFixture, ArrowsStepThroughTheCategoryAndWrap)

@@ -186,13 +186,21 @@ TEST_F (ParameterWidgetPaint, FaderTrackIsDarkAboveAndOrangeBelowTheValue)
         {
             const auto centre = image.getPixelAt (33, y);
             if (y < 20 || y >= 261)
+            {
                 EXPECT_EQ (centre.getAlpha(), 0) << y;
+            }
             else if (y < 22 || y > 258)
+            {
                 continue; // rounded ends
+            }
             else if (y + 1 <= (int) std::floor (boundary))
+            {
                 EXPECT_COLOUR_NEAR (centre, faderDark, 1) << y;
+            }
             else if (y >= (int) std::ceil (boundary))
+            {
                 EXPECT_COLOUR_NEAR (centre, orange, 1) << y;
+            }
         }
         // Centred on x = 33, six pixels wide.
         EXPECT_EQ (image.getPixelAt (29, 150).getAlpha(), 0);
@@ -374,4 +382,51 @@ TEST_F (ParameterWidgetPaint, ClickingASwitchTogglesIt)
     EXPECT_TRUE (toggle.getToggleState());
     click (toggle);
     EXPECT_FALSE (toggle.getToggleState());
+}
+
+TEST_F (ParameterWidgetPaint, SlidersChangeByVerticalDragAndNeverJumpToTheMouse)
+{
+    RotaryKnobVw large;
+    RotaryKnobSmall small;
+    SliderQuillmere fader;
+    ModeDial dial;
+    large.setSize (68, 80);
+    small.setSize (48, 48);
+    fader.setSize (80, 289);
+    dial.setSize (141, 141);
+
+    struct Case { const char* name; juce::Slider& slider; int pixelsForFullRange; };
+    const Case cases[] = { { "large knob", large, 250 }, { "small knob", small, 250 },
+                           { "fader", fader, 250 }, { "mode dial", dial, 200 } };
+    for (const auto& tc : cases)
+    {
+        SCOPED_TRACE (tc.name);
+        auto& s = tc.slider;
+        juce::Component& target = s;
+        EXPECT_EQ (s.getMinimum(), 0.0);
+        EXPECT_EQ (s.getMaximum(), 1.0);
+        EXPECT_EQ (s.getInterval(), 0.0);
+        EXPECT_EQ (s.getTextBoxPosition(), juce::Slider::NoTextBox);
+        EXPECT_EQ (s.getMouseDragSensitivity(), tc.pixelsForFullRange);
+
+        // A click far from where the value is drawn leaves the value alone.
+        s.setValue (0.5, juce::dontSendNotification);
+        const auto corner = mouseEventFor (s, { 1.0f, (float) s.getHeight() - 2.0f });
+        target.mouseDown (corner);
+        target.mouseUp (corner);
+        EXPECT_DOUBLE_EQ (s.getValue(), 0.5);
+
+        // Upward drags increase, downward drags decrease, by distance / sensitivity; sideways
+        // movement does nothing.
+        struct Drag { float dx, dy; };
+        for (auto [dx, dy] : { Drag { 0.0f, -40.0f }, Drag { 0.0f, 30.0f }, Drag { 60.0f, 0.0f }, Drag { -25.0f, -10.0f } })
+        {
+            s.setValue (0.5, juce::dontSendNotification);
+            const juce::Point<float> start { 20.0f, 20.0f };
+            target.mouseDown (mouseEventFor (s, start));
+            target.mouseDrag (mouseEventFor (s, start + juce::Point<float> { dx, dy }));
+            target.mouseUp (mouseEventFor (s, start + juce::Point<float> { dx, dy }));
+            EXPECT_NEAR (s.getValue(), 0.5 - (double) dy / tc.pixelsForFullRange, 1e-9) << dx << ", " << dy;
+        }
+    }
 }

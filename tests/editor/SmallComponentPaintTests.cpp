@@ -53,6 +53,7 @@ TEST_F (SmallComponentPaint, LampCornersShowItsBackdropUnscaled)
     ASSERT_TRUE (lamp.lampImage.isValid());
     ASSERT_EQ (lamp.lampImage.getWidth(), 24);
     EXPECT_TRUE (lamp.isOpaque());
+    EXPECT_TRUE (lamp.isPaintingUnclipped());
 
     const auto image = render (lamp);
     for (auto [x, y] : { std::pair { 0, 0 }, { 23, 0 }, { 0, 23 }, { 23, 23 }, { 1, 2 } })
