@@ -179,17 +179,36 @@ TEST_F (BlockProcessing, HeldNotesKeepTheirFirstVelocityAndTheStepFollowsRelease
 
 TEST_F (BlockProcessing, PitchWheelReachesEveryEngineFromAnyChannel)
 {
+    // (v - 8192) * 0.000122085 is formed in double and stored as float: at 3 and 4 the same
+    // product in single precision would land one step off.
     struct Case { int value; int channel; float bend; };
 
     Harness h (48000.0);
 
-    for (auto c : { Case { 0, 1, -1.0001203f }, Case { 8192, 5, 0.0f }, Case { 16383, 16, 0.9999982f } })
+    for (auto c : { Case { 0, 1, -1.0001203f }, Case { 3, 2, -0.999754071f }, Case { 4, 9, -0.999632001f },
+                    Case { 8192, 5, 0.0f }, Case { 16383, 16, 0.9999982f } })
     {
         SCOPED_TRACE (c.value);
         h.process (64, { { 10, juce::MidiMessage::pitchWheel (c.channel, c.value) } });
 
         for (auto& engine : h->engines)
-            EXPECT_FLOAT_EQ (engine.pitchBend, c.bend);
+            EXPECT_EQ (engine.pitchBend, c.bend);
+    }
+}
+
+TEST_F (BlockProcessing, NoteVelocityIsJucesFloatVelocity)
+{
+    // The velocity byte times the float reciprocal of 127 (MidiMessage::getFloatVelocity); at 9
+    // a float division by 127 would give 0.0708661452 instead.
+    struct Case { int velocity; float expected; };
+
+    for (auto c : { Case { 127, 1.0f }, Case { 64, 0.503937006f }, Case { 9, 0.0708661377f }, Case { 1, 0.00787401572f } })
+    {
+        SCOPED_TRACE (c.velocity);
+        Harness h (48000.0);
+        h.set ("ArpActive", 0.0f);
+        h.process (64, { { 0, noteOn (60, c.velocity) } });
+        EXPECT_EQ (h->engines[0].velocity, c.expected);
     }
 }
 
@@ -387,5 +406,136 @@ TEST_F (BlockProcessing, ExtremeHostRatesStayWithinTheBuffers)
             EXPECT_GT (unread, 0.0);
             EXPECT_LE (unread, 1.0);
         }
+    }
+}
+
+namespace
+{
+    // Two processors built alike: one driven through processBlock, the other stepped by hand.
+    struct TwinProcessors
+    {
+        explicit TwinProcessors (std::initializer_list<std::pair<const char*, float>> settings)
+        {
+            // Before the host prepares them, changes reach the engines at once.
+            for (auto* p : { &played, &reference })
+                for (auto [id, value] : settings)
+                    p->parameters.getParameter (id)->setValueNotifyingHost (value);
+        }
+
+        QuillmereAudioProcessor played;
+        QuillmereAudioProcessor reference;
+    };
+}
+
+TEST_F (BlockProcessing, RenderChunkSumsTheActiveEnginesInOrder)
+{
+    // Mono renders engine 0 alone; poly renders all four, added to the zeroed chunk in engine
+    // order. The reference renders the same engines one by one and adds them up the same way.
+    for (bool poly : { false, true })
+    {
+        SCOPED_TRACE (poly ? "poly" : "mono");
+        TwinProcessors twins { { "PolyMode", poly ? 1.0f : 0.0f }, { "DelayMix", 0.6f }, { "DelayLeft", 0.1f } };
+
+        for (auto* p : { &twins.played, &twins.reference })
+            for (int e = 0; e < QuillmereAudioProcessor::numEngines; ++e)
+                p->triggerNote (e, 45 + 7 * e, 0.9f);
+
+        for (int count : { 64, 17, 64, 1 })
+        {
+            float left[64], right[64];
+            std::fill (std::begin (left), std::end (left), std::numeric_limits<float>::quiet_NaN());
+            std::fill (std::begin (right), std::end (right), std::numeric_limits<float>::quiet_NaN());
+            twins.played.renderChunk (left, right, count);
+
+            float expectedLeft[64] {}, expectedRight[64] {};
+            twins.reference.arpeggiator.process (count);
+            for (int e = 0; e < (poly ? 4 : 1); ++e)
+            {
+                float l[64], r[64];
+                twins.reference.engines[e].render (l, r, count);
+                for (int i = 0; i < count; ++i)
+                {
+                    expectedLeft[i] += l[i];
+                    expectedRight[i] += r[i];
+                }
+            }
+
+            for (int i = 0; i < count; ++i)
+            {
+                ASSERT_EQ (left[i], expectedLeft[i]) << "sample " << i;
+                ASSERT_EQ (right[i], expectedRight[i]) << "sample " << i;
+            }
+        }
+
+        // Engines that do not render keep their state: in mono their note activity stands at 1.
+        for (int e = 1; e < 4; ++e)
+            EXPECT_EQ (twins.played.engines[e].meterLevel.load() == 1.0f, ! poly) << e;
+    }
+}
+
+TEST_F (BlockProcessing, BlocksAreTheDecimatedChunksReadOutAtTheHostRate)
+{
+    // The whole block path against a reference stepped by hand: count the internal samples
+    // from what the left decimator holds unread, render them in chunks of 64, push them into
+    // the decimators and read each channel out at the oversampling ratio.
+    for (double rate : { 48000.0, 44100.0 })
+    {
+        SCOPED_TRACE (rate);
+        // Unequal delay times so that left and right differ.
+        TwinProcessors twins { { "ArpActive", 0.0f }, { "DelayMix", 1.0f }, { "DelayLeft", 0.05f },
+                               { "DelayRight", 0.6f }, { "Decay", 0.8f } };
+        auto& played = twins.played;
+        auto& reference = twins.reference;
+        played.prepareToPlay (rate, 512);
+        reference.prepareToPlay (rate, 512);
+
+        std::vector<float> bufferLeft (4096), bufferRight (4096);
+        std::vector<float> outLeft (512), outRight (512);
+        juce::AudioBuffer<float> block (2, 512);
+        juce::MidiBuffer midi;
+
+        for (int b = 0; b < 4; ++b)
+        {
+            SCOPED_TRACE (b);
+            midi.clear();
+            if (b == 0)
+            {
+                midi.addEvent (noteOn (50, 100), 0);
+                reference.arpeggiator.heldNotes.push_back ({ 50, noteOn (50, 100).getFloatVelocity() });
+            }
+            played.processBlock (block, midi);
+
+            auto& decimator = reference.decimatorLeft;
+            double w = decimator.writeIndex;
+            const double r = decimator.readPosition;
+            if (r > w)
+                w += FirDecimator::ringSize;
+            int needed = (int) (512.0 * reference.oversamplingRatio - (w - r) + 1.0);
+
+            int sum = 0;
+            while (needed > 0)
+            {
+                const int count = juce::jmin (needed, 64);
+                reference.renderChunk (bufferLeft.data() + sum, bufferRight.data() + sum, count);
+                needed -= count;
+                sum += count;
+            }
+
+            reference.decimatorLeft.pushSamples (bufferLeft.data(), sum);
+            reference.decimatorRight.pushSamples (bufferRight.data(), sum);
+            reference.decimatorLeft.readSamples (reference.oversamplingRatio, 512, outLeft.data());
+            reference.decimatorRight.readSamples (reference.oversamplingRatio, 512, outRight.data());
+
+            float difference = 0.0f;
+            for (int i = 0; i < 512; ++i)
+            {
+                difference = juce::jmax (difference, std::abs (block.getSample (0, i) - outLeft[(size_t) i]));
+                difference = juce::jmax (difference, std::abs (block.getSample (1, i) - outRight[(size_t) i]));
+            }
+            EXPECT_EQ (difference, 0.0f);
+        }
+
+        EXPECT_GT (block.getMagnitude (0, 0, 512), 0.0f);
+        EXPECT_NE (block.getSample (0, 300), block.getSample (1, 300));
     }
 }

@@ -66,6 +66,25 @@ TEST_F (MidiLearn, TheCompletingMessageSetsTheParameterToValueOver127)
     }
 }
 
+TEST_F (MidiLearn, EnginesReceiveTheControllerValueDividedBy127InSinglePrecision)
+{
+    // The parameter itself keeps the value on its 0.0001 grid; its listeners, and through them
+    // the engines, get value / 127 as a float division (at 9 and 104 a multiplication by the
+    // reciprocal would be one step off).
+    learn (tune, 7);
+
+    struct Case { int value; float expected; };
+    for (auto c : { Case { 0, 0.0f }, Case { 9, 0.0708661452f }, Case { 64, 0.503937006f },
+                    Case { 104, 0.818897665f }, Case { 127, 1.0f } })
+    {
+        SCOPED_TRACE (c.value);
+        sendController (7, c.value);
+
+        for (auto& engine : h->engines)
+            EXPECT_EQ (engine.parameterValues[tune], c.expected);
+    }
+}
+
 TEST_F (MidiLearn, OneControllerDrivesSeveralParametersInLearnOrder)
 {
     learn (decay, 7);
