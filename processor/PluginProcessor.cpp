@@ -227,8 +227,7 @@ void QuillmereAudioProcessor::applyPendingParameters()
     }
 
     if ((taken & engineResetBit) != 0)
-        for (auto& engine : engines)
-            engine.reset();
+        resetEngines();
 }
 
 void QuillmereAudioProcessor::applyFromAnyThread()
@@ -247,11 +246,15 @@ void QuillmereAudioProcessor::applyFromAnyThread()
     }
 }
 
-void QuillmereAudioProcessor::resetEnginesAndDecimators()
+void QuillmereAudioProcessor::resetEngines()
 {
     for (auto& engine : engines)
         engine.reset();
+}
 
+void QuillmereAudioProcessor::resetEnginesAndDecimators()
+{
+    resetEngines();
     decimatorLeft.reset();
     decimatorRight.reset();
 }

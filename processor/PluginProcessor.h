@@ -139,6 +139,7 @@ private:
     bool tryClaimEngines() noexcept;
     void releaseEngines() noexcept;
     void applyFromAnyThread();
+    void resetEngines();
     void resetEnginesAndDecimators();
     void updateTempo();
     void renderPiece (juce::MidiBuffer& midi, float* outLeft, float* outRight, int numSamples, int offset);
