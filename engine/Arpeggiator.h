@@ -39,7 +39,7 @@ public:
     int octaveIndex = 0;
     int countdown = 0;
     bool running = false;
-    // rate and syncEnabled are read by the editor's read-out on the message thread.
+    // Atomic so that other threads may read rate and syncEnabled while the audio thread runs.
     std::atomic<float> rate { 0.0f };
     float bpm = 120.0f;
     std::atomic<bool> syncEnabled { false };

@@ -4,7 +4,6 @@
 
 #include <climits>
 #include <cmath>
-#include <new>
 
 StereoDelay::StereoDelay()
 {
@@ -34,10 +33,10 @@ void StereoDelay::prepare (int rate)
 
     if (rate > 0 && wanted <= INT_MAX / 2)
     {
-        // No exception escapes a failed allocation: the delay then runs without lines (dry
-        // only), which is safe for the audio thread, instead of taking the host down with it.
-        lineLeft.reset (new (std::nothrow) float[(size_t) wanted]());
-        lineRight.reset (new (std::nothrow) float[(size_t) wanted]());
+        // A failed allocation leaves the delay without lines (dry only), which is safe for the
+        // audio thread, instead of taking the host down with it.
+        lineLeft.allocate ((size_t) wanted);
+        lineRight.allocate ((size_t) wanted);
 
         if (hasLines())
         {
@@ -201,9 +200,13 @@ void StereoDelay::updateFeedbackGains() noexcept
 
 juce::String StereoDelay::getDelayTimeText (int channel) const
 {
-    const float v = (channel == 0 ? timeLeft : timeRight).load (std::memory_order_relaxed);
+    return timeText ((channel == 0 ? timeLeft : timeRight).load (std::memory_order_relaxed),
+                     syncEnabled.load (std::memory_order_relaxed));
+}
 
-    if (syncEnabled.load (std::memory_order_relaxed))
+juce::String StereoDelay::timeText (float v, bool synced)
+{
+    if (synced)
         return SyncDivision (v).toString();
 
     const float ms = freeTimeMs (v);

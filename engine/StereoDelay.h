@@ -1,11 +1,11 @@
 #pragma once
 
 #include "BiquadFilter.h"
+#include "ZeroedFloatArray.h"
 
 #include <juce_core/juce_core.h>
 
 #include <atomic>
-#include <memory>
 
 // Two independent feedback delay lines (left and right) with a low-pass in each feedback path,
 // mixed over the unattenuated dry signal. Times are free (milliseconds from a normalised
@@ -20,9 +20,10 @@ public:
     StereoDelay& operator= (const StereoDelay&) = delete;
 
     // Allocates fresh, zeroed lines of 10 * (rate + 1) samples and clears all signal state.
-    // Not for the audio thread. If the allocation fails (or the rate is not positive), the
-    // delay is left without lines: hasLines() is false and process() passes the dry signal
-    // through on both sides without touching any line, until a later prepare succeeds.
+    // The lines take physical memory only as the delay first writes them. Not for the audio
+    // thread. If the allocation fails (or the rate is not positive), the delay is left without
+    // lines: hasLines() is false and process() passes the dry signal through on both sides
+    // without touching any line, until a later prepare succeeds.
     void prepare (int rate);
 
     // input may be the same array as one of the outputs.
@@ -36,20 +37,24 @@ public:
     // Safe to call from another thread than the one that sets the times.
     juce::String getDelayTimeText (int channel) const;
 
-    bool hasLines() const noexcept { return lineLeft != nullptr && lineRight != nullptr; }
+    // The read-out text of a normalised time: the note length when synced, else whole
+    // milliseconds.
+    static juce::String timeText (float normalisedTime, bool synced);
+
+    bool hasLines() const noexcept { return lineLeft.get() != nullptr && lineRight.get() != nullptr; }
 
     int sampleRate = 48000;
     BiquadFilter filterLeft;
     BiquadFilter filterRight;
-    std::unique_ptr<float[]> lineLeft;
-    std::unique_ptr<float[]> lineRight;
+    ZeroedFloatArray lineLeft;
+    ZeroedFloatArray lineRight;
     int lineLength = 1;
     int writeLeft = 0;
     int writeRight = 0;
     int delayLeft = 1000;
     int delayRight = 1000;
-    // The three fields the editor's read-out uses are atomics so that it can read them on the
-    // message thread while the audio thread updates them.
+    // Atomics so that other threads may read them while the audio thread updates them: the
+    // editor's read-out falls back on the stored times on the message thread.
     std::atomic<bool> syncEnabled { false };
     float bpm = 130.0f;
     std::atomic<float> timeLeft { 0.0f };
