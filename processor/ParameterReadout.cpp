@@ -33,14 +33,21 @@ juce::String QuillmereAudioProcessor::getParameterText (int index, float x)
         case 7:
             return lfoSpeedText (mapParameterValue ((double) x, 7), getParameterNormalised (28) > 0.5f);
 
+        // These three come from the values last handed to the audio thread, not from the
+        // arpeggiator's and the delay's own fields: those follow only when the next block runs,
+        // and a host may keep a stopped instance without blocks.
         case 33:
-            return arpSpeedText (arpeggiator.rate.load(), arpeggiator.syncEnabled.load());
+            return arpSpeedText (latestValue (33), latestValue (34) >= 0.5f);
 
         case 42:
-            return engines[0].delay.getDelayTimeText (0);
-
         case 43:
-            return engines[0].delay.getDelayTimeText (1);
+        {
+            // As the engines take it: a time of 0 keeps the one they have.
+            const float given = (float) mapParameterValue ((double) latestValue (index), index);
+            const auto& delay = engines[0].delay;
+            const float time = given > 0.0f ? given : (index == 42 ? delay.timeLeft : delay.timeRight).load();
+            return StereoDelay::timeText (time, latestValue (47) >= 0.5f);
+        }
 
         default:
             return parameterValueToText (x, index);

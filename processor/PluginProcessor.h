@@ -84,7 +84,7 @@ public:
 
     // Touched by the audio thread only (and by the constructor, or while no block can run).
     // Other threads may read the atomic read-outs: each engine's meterLevel and lfoOutput,
-    // engine 0's delay time texts, the arpeggiator's rate and syncEnabled.
+    // engine 0's stored delay times, the arpeggiator's rate and syncEnabled.
     VoiceEngine engines[numEngines] { VoiceEngine (1), VoiceEngine (2), VoiceEngine (3), VoiceEngine (4) };
     Arpeggiator arpeggiator;
     FirDecimator decimatorLeft;
@@ -131,6 +131,7 @@ private:
     juce::MidiBufferIterator midiCursor;
     juce::MidiBufferIterator midiEnd;
 
+    float latestValue (int index) const noexcept { return pendingParameterValues[index].load (std::memory_order_relaxed); }
     void publishChanges (std::uint64_t bits);
     void beginStagedChanges();
     void endStagedChanges();

@@ -97,3 +97,46 @@ TEST_F (ReadoutFixture, EveryOtherParameterReadsAsTheHostText)
         }
     }
 }
+
+TEST_F (ReadoutFixture, FollowsChangesAtOnceWhileNoBlockIsProcessed)
+{
+    // Prepared by a host that has stopped calling processBlock: the arpeggiator and the delays
+    // take the new values only at the next block, the read-out at once.
+    set ("ArpSpeed", 0.5f);
+    set ("ArpSync", 1.0f);
+    set ("DelaySync", 1.0f);
+    set ("DelayLeft", 0.5f);
+    processor.prepareToPlay (48000.0, 512);
+
+    struct Step { const char* id; float value; int index; const char* expected; };
+    const Step steps[] = {
+        { "ArpSync", 0.0f, 33, "283 ms" },
+        { "ArpSpeed", 1.0f, 33, "1020 ms" },
+        { "ArpSpeed", 0.5f, 33, "283 ms" },
+        { "ArpSync", 1.0f, 33, "1/4D" },
+        { "DelaySync", 0.0f, 42, "82 ms" },
+        { "DelayLeft", 0.0f, 42, "82 ms" },   // a time of 0 keeps the one in force
+        { "DelayLeft", 1.0f, 42, "410 ms" },
+        { "DelayRight", 0.5f, 43, "82 ms" },
+        { "DelaySync", 1.0f, 43, "1/8D" },
+        { "DelaySync", 1.0f, 42, "2D" },
+    };
+
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+
+    for (const auto& s : steps)
+    {
+        set (s.id, s.value);
+        EXPECT_EQ (text (s.index), s.expected) << s.id << " " << s.value << ", before a block";
+    }
+
+    // Once a block has run, the engines agree with what was shown.
+    processor.processBlock (block, midi);
+
+    for (const auto& [index, expected] : { std::pair { 33, "1/4D" }, std::pair { 42, "2D" }, std::pair { 43, "1/8D" } })
+        EXPECT_EQ (text (index), expected) << index << ", after a block";
+
+    EXPECT_EQ (processor.engines[0].delay.getDelayTimeText (0), "2D");
+    EXPECT_EQ (processor.engines[0].delay.getDelayTimeText (1), "1/8D");
+}
