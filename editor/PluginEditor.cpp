@@ -647,12 +647,10 @@ void QuillmereAudioProcessorEditor::savePresetDialogResult (juce::String categor
 {
     if (buttonIndex == 0)
     {
-        // Checked before anything changes: a refused name leaves the program name, the
-        // category and the files as they were, and the dialog stays open to correct it.
+        // A refused name changes nothing, and the dialog stays open to correct it.
         if (text.isEmpty() || getPresetFile (category, text) == juce::File())
         {
-            saveMessageLabel.setText (text.isEmpty() ? "Please enter a name."
-                                                     : "A preset name cannot contain / or \\, or be . or ..",
+            saveMessageLabel.setText (text.isEmpty() ? juce::String ("Please enter a name.") : describeRefusedPresetName(),
                                       juce::dontSendNotification);
             return;
         }
@@ -660,14 +658,17 @@ void QuillmereAudioProcessorEditor::savePresetDialogResult (juce::String categor
         const auto previousName = audioProcessor.getProgramName (0);
         const auto previousCategory = audioProcessor.currentPresetCategory;
 
+        // The new name goes in first so that the saved state carries it.
         audioProcessor.changeProgramName (0, text);
         audioProcessor.currentPresetCategory = category;
 
         if (audioProcessor.savePreset (category, text) != PresetSaveResult::accepted)
         {
+            // The file could not be written: name, category and label go back, and the dialog
+            // stays open to try another name or try again.
             audioProcessor.changeProgramName (0, previousName);
             audioProcessor.currentPresetCategory = previousCategory;
-            saveMessageLabel.setText ("This name cannot be used for a preset.", juce::dontSendNotification);
+            saveMessageLabel.setText ("Could not write the preset file.", juce::dontSendNotification);
             return;
         }
 

@@ -99,7 +99,8 @@ public:
     // when there is no such file or the names would reach outside the preset folder.
     bool loadPreset (juce::String category, juce::String name);
     // Writes the current state as <category>/<name>.xml and takes name as the program name;
-    // refuses (and changes nothing) when the names would reach outside the preset folder.
+    // changes nothing when the names would reach outside the preset folder or the file could
+    // not be written.
     PresetSaveResult savePreset (juce::String category, juce::String name);
     // The editor's read-out text of parameter index at normalised value x (message thread).
     juce::String getParameterText (int index, float x);

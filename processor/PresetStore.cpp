@@ -29,6 +29,36 @@ namespace
         if (! folder.exists())
             folder.createDirectory();
     }
+
+    bool holdsPathSeparator (const juce::String& name)
+    {
+        // A slash separates on every platform (JUCE turns it into a backslash on Windows); on
+        // Linux a backslash is an ordinary character of a file name.
+        return name.containsChar ('/') || name.containsChar (juce::File::getSeparatorChar());
+    }
+
+    // Writes the whole file or reports that it could not: the data goes to a hidden temporary
+    // file beside the target, is flushed to the disk, and only then replaces the target, so a
+    // failed write (a full disk among them) leaves any earlier file of that name intact.
+    bool writeFileReplacing (const juce::File& target, const void* data, size_t size)
+    {
+        juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+
+        {
+            // Unbuffered, so that write() itself reports a short write.
+            juce::FileOutputStream out (temporary.getFile(), 0);
+
+            if (! out.openedOk() || ! out.write (data, size))
+                return false;
+
+            out.flush();
+
+            if (out.getStatus().failed())
+                return false;
+        }
+
+        return temporary.overwriteTargetFileWithTemporary();
+    }
 }
 
 juce::String getProductDataFolder()
@@ -59,17 +89,21 @@ juce::StringArray getPresetCategories()
 juce::StringArray getPresetNames (juce::String category)
 {
     juce::StringArray names;
+    const auto folder = getPresetCategoryFolder (category);
 
-    if (! isSafePresetPathComponent (category))
+    if (folder == juce::File())
         return names;
 
-    const juce::File folder (presetRootFolder().getFullPathName() + separator() + category);
-
-    if (folder != presetRootFolder() && ! folder.isAChildOf (presetRootFolder()))
-        return names;
-
+    // A listed name must load its file again. The name is everything before the ".xml" ending
+    // (JUCE's name-without-extension would keep a file called ".xml" whole as its name), and
+    // the pattern also matches ".XML", which the loader does not find where letter case counts.
     for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.xml"))
-        names.add (file.getFileNameWithoutExtension());
+    {
+        const auto name = file.getFileName().dropLastCharacters (4);
+
+        if (getPresetFile (category, name) == file)
+            names.add (name);
+    }
 
     names.sort (true);
     return names;
@@ -85,34 +119,55 @@ juce::String getPreviousPresetName (juce::String category, juce::String currentN
     return neighbourName (category, currentName, false);
 }
 
-bool isSafePresetPathComponent (const juce::String& name)
+juce::File getPresetCategoryFolder (const juce::String& category)
 {
-    // Besides "." and "..", any name made of dots and blanks alone is refused: Windows drops
-    // trailing dots and blanks from path components, which turns ".. " into "..".
-    const bool onlyDotsAndBlanks = name.containsChar ('.') && name.containsOnly (". ");
+    const auto root = presetRootFolder();
 
-    return ! name.containsChar ('/')
-        && ! name.containsChar ('\\')
-        && ! onlyDotsAndBlanks;
+    if (category.isEmpty())
+        return root;
+
+    if (holdsPathSeparator (category) || category == "." || category == "..")
+        return {};
+
+   #if JUCE_WINDOWS
+    // Windows drops trailing dots and blanks from path components, which turns ".. " into "..".
+    if (category.containsOnly (". "))
+        return {};
+   #endif
+
+    const juce::File folder (root.getFullPathName() + separator() + category);
+
+    // Whatever the path rules make of the name, it must still be one folder directly inside.
+    if (folder.getParentDirectory() != root || folder.getFileName() != category)
+        return {};
+
+    return folder;
 }
 
 juce::File getPresetFile (const juce::String& category, const juce::String& name)
 {
-    if (! isSafePresetPathComponent (category) || ! isSafePresetPathComponent (name))
+    const auto folder = getPresetCategoryFolder (category);
+
+    // With ".xml" appended, no name can be "." or ".."; only a separator would leave the folder.
+    if (folder == juce::File() || holdsPathSeparator (name))
         return {};
 
-    const juce::File file (presetRootFolder().getFullPathName() + separator() + category
-                           + separator() + name + ".xml");
+    const auto fileName = name + ".xml";
+    const juce::File file (folder.getFullPathName() + separator() + fileName);
 
-    // Belt and braces: whatever the file system's own rules make of the name, the file must
-    // still lie inside "Presets" (directly, or in one category folder).
-    const auto root = presetRootFolder();
-    const auto parent = file.getParentDirectory();
-
-    if (! file.isAChildOf (root) || ! (parent == root || parent.getParentDirectory() == root))
+    if (file.getParentDirectory() != folder || file.getFileName() != fileName)
         return {};
 
     return file;
+}
+
+juce::String describeRefusedPresetName()
+{
+   #if JUCE_WINDOWS
+    return "A preset name cannot contain / or \\.";
+   #else
+    return "A preset name cannot contain \"/\".";
+   #endif
 }
 
 bool QuillmereAudioProcessor::loadPreset (juce::String category, juce::String name)
@@ -147,8 +202,22 @@ PresetSaveResult QuillmereAudioProcessor::savePreset (juce::String category, juc
     juce::MemoryBlock blob;
     getStateInformation (blob);
 
-    file.create();
-    file.replaceWithData (static_cast<const char*> (blob.getData()) + 8, blob.getSize() - 9);
+    // A preset that was not written must not look saved: the program name stays as it was,
+    // and a category folder made for it goes again. The file itself appears only when its
+    // content is complete.
+    const auto folder = file.getParentDirectory();
+    const bool folderExisted = folder.isDirectory();
+
+    if (blob.getSize() < 9 || folder.createDirectory().failed())
+        return PresetSaveResult::writeFailed;
+
+    if (! writeFileReplacing (file, static_cast<const char*> (blob.getData()) + 8, blob.getSize() - 9))
+    {
+        if (! folderExisted)
+            folder.deleteFile();   // only ever an empty folder
+
+        return PresetSaveResult::writeFailed;
+    }
 
     changeProgramName (0, name);
     return PresetSaveResult::accepted;

@@ -16,8 +16,9 @@ void ensureDataFolders();
 // The category folders inside "Presets", sorted ignoring letter case.
 juce::StringArray getPresetCategories();
 
-// The preset names (file names without ".xml") of one category, sorted ignoring letter case.
-// An empty category names the "Presets" folder itself; an unsafe one lists as empty.
+// The preset names (file names without their ".xml" ending) of one category, sorted ignoring
+// letter case. An empty category names the "Presets" folder itself; an unsafe one lists as empty.
+// Every listed name loads with getPresetFile.
 juce::StringArray getPresetNames (juce::String category);
 
 // Neighbours in the category's listing, wrapping at both ends. The current name is looked up
@@ -26,20 +27,23 @@ juce::StringArray getPresetNames (juce::String category);
 juce::String getNextPresetName (juce::String category, juce::String currentName);
 juce::String getPreviousPresetName (juce::String category, juce::String currentName);
 
-// A category or preset name is used as one path component. It is refused when it holds a path
-// separator (either slash, whatever the platform) or is made of dots and blanks alone (".",
-// "..", ".. "): such a name would reach files outside "Presets". The empty category stays
-// allowed (it names "Presets" itself).
-bool isSafePresetPathComponent (const juce::String& name);
+// The folder of a category: "Presets" itself for the empty category, else the folder of that
+// name directly inside it. A default-constructed (empty-path) File when the category would
+// name anything else: one holding a path separator, "." or "..".
+juce::File getPresetCategoryFolder (const juce::String& category);
 
-// The preset file for a category and name, or a default-constructed (empty-path) File when
-// either name is unsafe or the result would not lie inside "Presets". Every reader, writer and
-// deleter of preset files goes through this.
+// The preset file <name>.xml directly inside the category's folder, or a default-constructed
+// File when the category is unsafe or the name holds a path separator. Every reader, writer
+// and deleter of preset files goes through this.
 juce::File getPresetFile (const juce::String& category, const juce::String& name);
+
+// What a name may not contain, as the save dialog tells the user.
+juce::String describeRefusedPresetName();
 
 // Outcome of QuillmereAudioProcessor::savePreset.
 enum class PresetSaveResult
 {
-    accepted,          // the file was written (the write's own result is not checked)
-    refusedUnsafeName  // the category or name would leave "Presets": nothing written or renamed
+    accepted,           // the file was written
+    refusedUnsafeName,  // the category or name would leave "Presets": nothing written or renamed
+    writeFailed         // the folder or the file could not be written: the program name is kept
 };

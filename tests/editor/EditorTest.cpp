@@ -1138,7 +1138,7 @@ TEST_F (PresetFixture, RefusedNamesKeepTheDialogOpenAndChangeNothing)
     const auto appData = home.appData();
     const auto before = describeTree (appData);
 
-    for (const auto* name : { "", ".", "..", "a/b", "a\\b", "../Escape", "../../../Escape", "/tmp/Escape", "Kicks/..", "x/" })
+    for (const auto* name : { "", "a/b", "../Escape", "../../../Escape", "/tmp/Escape", "Kicks/..", "x/", "/" })
     {
         editor->showSavePresetDialog ("Claps");
         editor->inputDialog.textEditor.setText (name);
@@ -1148,7 +1148,7 @@ TEST_F (PresetFixture, RefusedNamesKeepTheDialogOpenAndChangeNothing)
         EXPECT_EQ (editor->modalOverlay.content, &editor->inputDialog) << name;
         EXPECT_TRUE (editor->saveMessageLabel.isVisible()) << name;
         EXPECT_EQ (editor->saveMessageLabel.getParentComponent(), &editor->inputDialog) << name;
-        EXPECT_TRUE (editor->saveMessageLabel.getText().isNotEmpty()) << name;
+        EXPECT_EQ (editor->saveMessageLabel.getText(), *name == 0 ? "Please enter a name." : "A preset name cannot contain \"/\".") << name;
         EXPECT_EQ (processor->getProgramName (0), "Hard") << name;
         EXPECT_EQ (processor->currentPresetCategory, "Kicks") << name;
         EXPECT_EQ (editor->presetLabel.getText(), "HARD") << name;
@@ -1162,13 +1162,92 @@ TEST_F (PresetFixture, RefusedNamesKeepTheDialogOpenAndChangeNothing)
     }
 
     editor->showSavePresetDialog ("Claps");
-    editor->inputDialog.textEditor.setText ("..");
+    editor->inputDialog.textEditor.setText ("../Clap");
     editor->inputDialog.buttons[0]->onClick();
     editor->inputDialog.textEditor.setText ("Clap ..1");
     editor->inputDialog.buttons[0]->onClick();
     EXPECT_FALSE (editor->modalOverlay.isVisible());
     EXPECT_TRUE (presets().getChildFile ("Claps").getChildFile ("Clap ..1.xml").existsAsFile());
     EXPECT_EQ (processor->currentPresetCategory, "Claps");
+}
+
+TEST_F (PresetFixture, AFailedWriteKeepsTheDialogOpenAndChangesNothing)
+{
+    savePreset ("Kicks", "Hard");
+    auto editor = openEditor();
+    processor->changeProgramName (0, "Hard");
+    processor->currentPresetCategory = "Kicks";
+    presets().getChildFile ("Plain File").replaceWithText ("a file where a category folder would be");
+    const auto before = describeTree (home.appData());
+
+    struct Case { const char* category; juce::String name; const char* what; };
+    const Case cases[] = {
+        { "Claps", juce::String::repeatedString ("n", 300), "a name too long for the file system" },
+        { "Plain File", "Snare", "a category that is a file" },
+    };
+
+    for (const auto& c : cases)
+    {
+        editor->showSavePresetDialog (c.category);
+        editor->inputDialog.textEditor.setText (c.name);
+        editor->inputDialog.buttons[0]->onClick();
+
+        EXPECT_TRUE (editor->modalOverlay.isVisible()) << c.what;
+        EXPECT_EQ (editor->modalOverlay.content, &editor->inputDialog) << c.what;
+        EXPECT_EQ (editor->saveMessageLabel.getText(), "Could not write the preset file.") << c.what;
+        EXPECT_EQ (processor->getProgramName (0), "Hard") << c.what;
+        EXPECT_EQ (processor->currentPresetCategory, "Kicks") << c.what;
+        EXPECT_EQ (editor->presetLabel.getText(), "HARD") << c.what;
+        EXPECT_EQ (describeTree (home.appData()), before) << c.what;
+
+        editor->inputDialog.buttons[1]->onClick();
+        EXPECT_FALSE (editor->modalOverlay.isVisible()) << c.what;
+    }
+
+    // In a category that can be written, a shorter name then saves.
+    editor->showSavePresetDialog ("Claps");
+    editor->inputDialog.textEditor.setText (juce::String::repeatedString ("n", 300));
+    editor->inputDialog.buttons[0]->onClick();
+    editor->inputDialog.textEditor.setText ("Short");
+    editor->inputDialog.buttons[0]->onClick();
+    EXPECT_FALSE (editor->modalOverlay.isVisible());
+    EXPECT_EQ (processor->getProgramName (0), "Short");
+    EXPECT_TRUE (presets().getChildFile ("Claps").getChildFile ("Short.xml").existsAsFile());
+}
+
+TEST_F (PresetFixture, ArrowsAndMenuReachPresetsNamedWithDotsAndBackslashes)
+{
+    for (const auto* name : { "a\\b", "..", ".", "Plain" })
+        savePreset ("Odd", name);
+    auto editor = openEditor();
+    processor->currentPresetCategory = "Odd";
+    processor->changeProgramName (0, "Plain");
+
+    // Right arrow from "Plain" wraps to the start: every listed preset loads in turn.
+    for (const auto* expected : { ".", "..", "a\\b", "Plain", "." })
+    {
+        editor->nextPresetButton.onClick();
+        EXPECT_EQ (processor->getProgramName (0), expected);
+    }
+
+    for (const auto* expected : { "Plain", "a\\b", "..", "." })
+    {
+        editor->previousPresetButton.onClick();
+        EXPECT_EQ (processor->getProgramName (0), expected);
+    }
+
+    Calls calls;
+    auto state = stateWithCallbacks (calls, *processor);
+    presetmenu::build (state);
+    const auto names = getPresetNames ("Odd");
+    ASSERT_EQ (names.size(), 4);
+
+    for (int j = 0; j < names.size(); ++j)
+    {
+        processor->changeProgramName (0, "-----");
+        presetmenu::handlePresetMenuResult (state, 100000 + j);
+        EXPECT_EQ (processor->getProgramName (0), names[j]);
+    }
 }
 } // namespace
 

@@ -4,6 +4,12 @@
 #include "processor/PluginProcessor.h"
 #include "processor/PresetStore.h"
 
+#include <algorithm>
+#include <iterator>
+#include <tuple>
+#include <unistd.h>
+#include <vector>
+
 namespace
 {
     struct PresetStoreFixture : ::testing::Test
@@ -140,16 +146,25 @@ TEST_F (PresetStoreFixture, NamesAreKeptAsTheyAreInsidePresets)
 TEST_F (PresetStoreFixture, NamesThatWouldLeavePresetsAreRefused)
 {
     const juce::String absolute = home.getHome().getChildFile ("outside").getFullPathName();
-    const juce::String unsafe[] = { "..", ".", "...", ".. ", " . ", "../x", "a/b", "a\\b", "../../..", "/",
-                                    absolute, "../Presets", "x/../../y" };
+    const juce::String withSeparator[] = { "../x", "a/b", "../../..", "/", absolute, "../Presets", "x/../../y", "x/" };
 
-    for (const auto& name : unsafe)
+    for (const auto& name : withSeparator)
     {
-        EXPECT_FALSE (isSafePresetPathComponent (name)) << name;
+        EXPECT_EQ (getPresetCategoryFolder (name), juce::File()) << name;
         EXPECT_EQ (getPresetFile (name, "x"), juce::File()) << name;
         EXPECT_EQ (getPresetFile ("Kicks", name), juce::File()) << name;
         EXPECT_TRUE (getPresetNames (name).isEmpty()) << name;
         EXPECT_EQ (getNextPresetName (name, ""), "") << name;
+    }
+
+    // As a category "." and ".." would name "Presets" or the product folder; as a preset name
+    // they become the files "..xml" and "...xml" inside the category.
+    for (const juce::String name : { ".", ".." })
+    {
+        EXPECT_EQ (getPresetCategoryFolder (name), juce::File()) << name;
+        EXPECT_EQ (getPresetFile (name, "x"), juce::File()) << name;
+        EXPECT_TRUE (getPresetNames (name).isEmpty()) << name;
+        EXPECT_EQ (getPresetFile ("Kicks", name), home.presetFolder().getChildFile ("Kicks").getChildFile (name + ".xml")) << name;
     }
 }
 
@@ -170,7 +185,7 @@ TEST_F (PresetStoreFixture, UnsafeNamesNeitherReadNorWriteOutsidePresets)
     struct Case { juce::String category, name; };
     const Case cases[] = {
         { "..", "x" }, { ".", "x" }, { "Kicks", "../x" }, { "Kicks", "../../x" },
-        { "a", "../../x" }, { "", "a/b" }, { "a/..", "x" }, { "Kicks", ".." },
+        { "a", "../../x" }, { "", "a/b" }, { "a/..", "x" },
         { home.getHome().getFullPathName(), "x" }, { "Kicks", home.getHome().getChildFile ("x").getFullPathName() },
     };
 
@@ -299,4 +314,79 @@ TEST_F (PresetStoreFixture, SavedPresetsLoadBackIntoAnotherProcessor)
     EXPECT_EQ (target.getProgramName (0), name);
     for (int i = 0; i < numParameters; ++i)
         EXPECT_EQ (target.getParameterNormalised (i), source.getParameterNormalised (i)) << parameterIds[i];
+}
+
+TEST_F (PresetStoreFixture, EveryListedPresetLoadsAndStepsOnToTheNext)
+{
+    // On Linux a backslash is an ordinary character, and a name of dots before ".xml" stays in
+    // its folder: such files are listed, load, and the neighbours pass over them.
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    QuillmereAudioProcessor processor;
+    const juce::String files[] = { "a\\b.xml", "...xml", "..xml", ".xml", ". .xml", "x.y.xml", "Plain.xml" };
+    for (int i = 0; i < (int) std::size (files); ++i)
+        touch (category ("Odd").getChildFile (files[i]), presetText ("Stored " + juce::String (i), 0.1f * (float) i));
+    touch (category ("Odd").getChildFile ("Upper.XML"), presetText ("Upper", 0.5f));
+    touch (category ("a\\b").getChildFile ("In Backslash.xml"), presetText ("Backslash", 0.5f));
+
+    // The listing's pattern also matches ".XML", which the loader (adding ".xml") would not find
+    // on this file system: such a file is not listed.
+    EXPECT_EQ (joined (getPresetNames ("Odd")), "|.|. |..|a\\b|Plain|x.y");
+
+    const auto names = getPresetNames ("Odd");
+    auto current = names[0];
+    for (int step = 0; step < names.size(); ++step)
+    {
+        const int file = (int) std::distance (std::begin (files), std::find (std::begin (files), std::end (files), current + ".xml"));
+        ASSERT_TRUE (processor.loadPreset ("Odd", current)) << current;
+        EXPECT_EQ (processor.getProgramName (0), "Stored " + juce::String (file)) << current;
+
+        const auto next = getNextPresetName ("Odd", current);
+        EXPECT_EQ (next, names[(step + 1) % names.size()]) << current;
+        EXPECT_EQ (getPreviousPresetName ("Odd", next), current);
+        current = next;
+    }
+
+    EXPECT_TRUE (getPresetCategories().contains ("a\\b"));
+    EXPECT_EQ (joined (getPresetNames ("a\\b")), "In Backslash");
+    ASSERT_TRUE (processor.loadPreset ("a\\b", "In Backslash"));
+    EXPECT_EQ (processor.getProgramName (0), "Backslash");
+}
+
+TEST_F (PresetStoreFixture, AFailedWriteIsReportedAndKeepsTheProgramName)
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    QuillmereAudioProcessor processor;
+    touch (category ("Kicks").getChildFile ("Kept.xml"), presetText ("Kept", 0.5f));
+    touch (home.presetFolder().getChildFile ("Plain File"), "not a folder");
+
+    struct Case { juce::String category, name; const char* what; };
+    std::vector<Case> cases = {
+        { "Kicks", juce::String::repeatedString ("n", 300), "a name too long for the file system" },
+        { "New", juce::String::repeatedString ("n", 300), "the same in a new category" },
+        { "Plain File", "Snare", "a category that is a file" },
+    };
+
+    // Permission bits do not stop root.
+    const bool readOnlyFoldersHold = ::geteuid() != 0;
+    if (readOnlyFoldersHold)
+    {
+        cases.push_back ({ "New", "Snare", "a read-only Presets folder" });
+        cases.push_back ({ "Kicks", "Kept", "a read-only category folder" });
+        home.presetFolder().setReadOnly (true);
+        category ("Kicks").setReadOnly (true);
+    }
+
+    const auto before = describeTree (home.getHome());
+
+    for (const auto& c : cases)
+    {
+        processor.changeProgramName (0, "Current");
+        EXPECT_EQ (processor.savePreset (c.category, c.name), PresetSaveResult::writeFailed) << c.what;
+        EXPECT_EQ (processor.getProgramName (0), "Current") << c.what;
+        EXPECT_EQ (describeTree (home.getHome()), before) << c.what;
+    }
+
+    EXPECT_TRUE (category ("Kicks").getChildFile ("Kept.xml").loadFileAsString().contains ("<PresetName>Kept</PresetName>"));
+    home.presetFolder().setReadOnly (false);
+    category ("Kicks").setReadOnly (false);
 }
