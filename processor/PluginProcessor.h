@@ -96,7 +96,8 @@ public:
 
     // --- State, presets and read-out
     // Loads <category>/<name>.xml from the preset folder through setStateInformation; false
-    // when there is no such file or the names would reach outside the preset folder.
+    // when there is no such file, the names would reach outside the preset folder, or the file
+    // is XML that cannot be parsed safely (nested far too deep).
     bool loadPreset (juce::String category, juce::String name);
     // Writes the current state as <category>/<name>.xml and takes name as the program name;
     // changes nothing when the names would reach outside the preset folder or the file could
@@ -131,6 +132,9 @@ private:
     juce::RangedAudioParameter* parameterObjects[numParameters] {};
     juce::MidiBufferIterator midiCursor;
     juce::MidiBufferIterator midiEnd;
+
+    // Whether the XML text of a state blob can go to JUCE's parser (see XmlNestingGuard.h).
+    static bool isStateBlobSafeToParse (const void* data, int sizeInBytes);
 
     float latestValue (int index) const noexcept { return pendingParameterValues[index].load (std::memory_order_relaxed); }
     void publishChanges (std::uint64_t bits);

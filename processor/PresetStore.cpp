@@ -188,6 +188,11 @@ bool QuillmereAudioProcessor::loadPreset (juce::String category, juce::String na
     file.loadFileAsData (blob);   // appends
     blob.append ("", 1);
 
+    // A file that the XML parser could not take safely (nested far beyond any preset) is
+    // refused like a missing one; a merely malformed file still loads.
+    if (! isStateBlobSafeToParse (blob.getData(), (int) blob.getSize()))
+        return false;
+
     setStateInformation (blob.getData(), (int) blob.getSize());
     return true;
 }

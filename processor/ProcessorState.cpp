@@ -2,6 +2,7 @@
 
 #include "PluginProcessor.h"
 #include "PresetStore.h"
+#include "XmlNestingGuard.h"
 #include "editor/PluginEditor.h"
 
 #include <charconv>
@@ -29,6 +30,28 @@ namespace
 
         return value;
     }
+
+    // Exactly the text that getXmlFromBinary hands to the parser: the magic "VC2!", a positive
+    // length word, and no more text than the blob holds. Empty when the framing is wrong.
+    juce::String stateBlobText (const void* data, int sizeInBytes)
+    {
+        constexpr juce::uint32 magic = 0x21324356;
+
+        if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
+            return {};
+
+        const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+        if (length <= 0)
+            return {};
+
+        return juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, length));
+    }
+}
+
+bool QuillmereAudioProcessor::isStateBlobSafeToParse (const void* data, int sizeInBytes)
+{
+    return isXmlSafeToParse (stateBlobText (data, sizeInBytes), maxStateXmlNesting);
 }
 
 int QuillmereAudioProcessor::getNumPrograms() { return 1; }
@@ -74,9 +97,10 @@ void QuillmereAudioProcessor::setStateInformation (const void* data, int sizeInB
         ~StagedRestore() { p.endStagedChanges(); }
     } staged (*this);
 
+    // Text that the parser cannot take safely (see XmlNestingGuard.h) counts as malformed.
     std::unique_ptr<juce::XmlElement> xml;
 
-    if (data != nullptr && sizeInBytes > 0)
+    if (data != nullptr && sizeInBytes > 0 && isStateBlobSafeToParse (data, sizeInBytes))
         xml = getXmlFromBinary (data, sizeInBytes);
 
     if (xml != nullptr)
