@@ -5,8 +5,10 @@
 #include "plugin/ProcessorHarness.h"
 #include "plugin/ProgramWideTestHome.h"
 
+#include <algorithm>
 #include <fstream>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
