@@ -31,7 +31,7 @@ namespace
 
 QuillmereAudioProcessor::QuillmereAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, juce::Identifier ("Quillmere"), createParameterLayout (this))
+      parameters (*this, nullptr, juce::Identifier (stateRootTag), createParameterLayout (this))
 {
     // The engines, the arpeggiator and the decimators are built by their member initialisers,
     // in declaration order.

@@ -5,6 +5,7 @@
 #include "MidiLearnList.h"
 #include "ParameterTable.h"
 #include "PresetStore.h"
+#include "StateReader.h"
 #include "engine/Arpeggiator.h"
 #include "engine/FirDecimator.h"
 #include "engine/VoiceEngine.h"
@@ -95,9 +96,10 @@ public:
     // --- end of engines, block processing and MIDI learn
 
     // --- State, presets and read-out
-    // Loads <category>/<name>.xml from the preset folder through setStateInformation; false
-    // when there is no such file, the names would reach outside the preset folder, or the file
-    // is XML that cannot be parsed safely (nested far too deep).
+    // Loads <category>/<name>.xml from the preset folder as a state (setStateInformation);
+    // false, changing nothing, when there is no such file, the names would reach outside the
+    // preset folder, or the reader refuses the file (see StateReader.h). A file that is merely
+    // not well-formed still answers true.
     bool loadPreset (juce::String category, juce::String name);
     // Writes the current state as <category>/<name>.xml and takes name as the program name;
     // changes nothing when the names would reach outside the preset folder or the file could
@@ -133,8 +135,8 @@ private:
     juce::MidiBufferIterator midiCursor;
     juce::MidiBufferIterator midiEnd;
 
-    // Whether the XML text of a state blob can go to JUCE's parser (see XmlNestingGuard.h).
-    static bool isStateBlobSafeToParse (const void* data, int sizeInBytes);
+    // Takes the name and parameter values that a state text holds (see StateReader.h).
+    void restoreState (const StateContent& content);
 
     float latestValue (int index) const noexcept { return pendingParameterValues[index].load (std::memory_order_relaxed); }
     void publishChanges (std::uint64_t bits);

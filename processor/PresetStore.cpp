@@ -177,23 +177,22 @@ bool QuillmereAudioProcessor::loadPreset (juce::String category, juce::String na
     if (file == juce::File() || ! file.existsAsFile())
         return false;
 
-    // The file is the XML text of a state blob: put the blob's framing back around it.
-    juce::MemoryBlock blob;
+    // The file is the XML text of a state blob. No more than the reader takes is read, so a
+    // huge file is refused without loading it.
+    juce::MemoryBlock text;
     {
-        juce::MemoryOutputStream out (blob, false);
-        out.write ("VC2!", 4);
-        out.writeInt ((int) (juce::uint32) (juce::uint64) file.getSize());
+        juce::FileInputStream in (file);
+
+        if (in.openedOk())
+            in.readIntoMemoryBlock (text, (ssize_t) maxStateTextBytes + 1);
     }
 
-    file.loadFileAsData (blob);   // appends
-    blob.append ("", 1);
+    const auto content = readStateText (static_cast<const char*> (text.getData()), text.getSize());
 
-    // A file that the XML parser could not take safely (nested far beyond any preset) is
-    // refused like a missing one; a merely malformed file still loads.
-    if (! isStateBlobSafeToParse (blob.getData(), (int) blob.getSize()))
+    if (content.outcome == StateContent::Outcome::refused)
         return false;
 
-    setStateInformation (blob.getData(), (int) blob.getSize());
+    restoreState (content);
     return true;
 }
 

@@ -2,57 +2,8 @@
 
 #include "PluginProcessor.h"
 #include "PresetStore.h"
-#include "XmlNestingGuard.h"
+#include "StateReader.h"
 #include "editor/PluginEditor.h"
-
-#include <charconv>
-#include <cmath>
-#include <optional>
-
-namespace
-{
-    // A stored parameter value: a decimal number, optionally with an exponent, as JUCE writes
-    // it (surrounding blanks and a leading plus sign tolerated). Nothing for anything else.
-    std::optional<double> readStoredValue (const juce::var& stored)
-    {
-        auto text = stored.toString().trim();
-
-        if (text.startsWithChar ('+'))
-            text = text.substring (1);
-
-        const auto utf8 = text.toStdString();
-        const char* const end = utf8.data() + utf8.size();
-        double value = 0.0;
-        const auto result = std::from_chars (utf8.data(), end, value);
-
-        if (result.ec != std::errc() || result.ptr != end || ! std::isfinite (value))
-            return std::nullopt;
-
-        return value;
-    }
-
-    // Exactly the text that getXmlFromBinary hands to the parser: the magic "VC2!", a positive
-    // length word, and no more text than the blob holds. Empty when the framing is wrong.
-    juce::String stateBlobText (const void* data, int sizeInBytes)
-    {
-        constexpr juce::uint32 magic = 0x21324356;
-
-        if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
-            return {};
-
-        const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-
-        if (length <= 0)
-            return {};
-
-        return juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, length));
-    }
-}
-
-bool QuillmereAudioProcessor::isStateBlobSafeToParse (const void* data, int sizeInBytes)
-{
-    return isXmlSafeToParse (stateBlobText (data, sizeInBytes), maxStateXmlNesting);
-}
 
 int QuillmereAudioProcessor::getNumPrograms() { return 1; }
 int QuillmereAudioProcessor::getCurrentProgram() { return 0; }
@@ -79,7 +30,7 @@ void QuillmereAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     if (xml == nullptr)
         return;
 
-    auto* presetName = new juce::XmlElement ("PresetName");
+    auto* presetName = new juce::XmlElement (presetNameTag);
     presetName->addTextElement (getProgramName (0));
     xml->addChildElement (presetName);
 
@@ -87,6 +38,11 @@ void QuillmereAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 }
 
 void QuillmereAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    restoreState (readStateBlob (data, sizeInBytes));
+}
+
+void QuillmereAudioProcessor::restoreState (const StateContent& content)
 {
     // Everything the restore changes reaches the audio thread in one step at the end, so no
     // chunk renders from a mix of old and new values or before the engines' reset.
@@ -97,54 +53,29 @@ void QuillmereAudioProcessor::setStateInformation (const void* data, int sizeInB
         ~StagedRestore() { p.endStagedChanges(); }
     } staged (*this);
 
-    // Text that the parser cannot take safely (see XmlNestingGuard.h) counts as malformed.
-    std::unique_ptr<juce::XmlElement> xml;
-
-    if (data != nullptr && sizeInBytes > 0 && isStateBlobSafeToParse (data, sizeInBytes))
-        xml = getXmlFromBinary (data, sizeInBytes);
-
-    if (xml != nullptr)
+    // A refused text counts as one that does not parse.
+    if (content.outcome == StateContent::Outcome::read)
     {
-        if (auto* presetName = xml->getChildByName ("PresetName"))
+        if (content.programName.has_value())
+            changeProgramName (0, *content.programName);
+
+        if (content.rootMatches)
         {
-            const auto name = presetName->getAllSubText();
+            // Only what the state format uses goes into the tree: one entry per parameter the
+            // text names, with its ID and a value that is a finite number. A parameter without
+            // a readable value takes its default.
+            static const juce::Identifier paramType ("PARAM"), idProperty ("id"), valueProperty ("value");
+            juce::ValueTree tree (parameters.state.getType());
 
-            // Any further name elements go too: left in the parameter tree they would be saved
-            // ahead of the real name and win at the next restore.
-            while (auto* element = xml->getChildByName ("PresetName"))
-                xml->removeChildElement (element, true);
-
-            changeProgramName (0, name);
-        }
-
-        const auto type = parameters.state.getType();
-
-        if (xml->hasTagName (type.toString()))
-        {
-            auto tree = juce::ValueTree::fromXml (*xml);
-
-            // The root tag matches ignoring case; the tree keeps its own spelling so that the
-            // next save writes "Quillmere" again.
-            if (tree.getType() != type)
+            for (const auto& stored : content.parameters)
             {
-                juce::ValueTree renamed (type);
-                renamed.copyPropertiesAndChildrenFrom (tree, nullptr);
-                tree = renamed;
-            }
+                juce::ValueTree child (paramType);
+                child.setProperty (idProperty, juce::String (parameterIds[stored.index]), nullptr);
 
-            // Values are read here rather than by JUCE's lenient number parser: a value that
-            // reads as NaN would pass the range limiting unchanged and reach the engines, and
-            // damaged exponents overflow inside that parser. A parameter whose value is not a
-            // finite number takes its default, as if its entry were missing.
-            for (auto child : tree)
-            {
-                if (! child.hasProperty ("value"))
-                    continue;
+                if (stored.value.has_value())
+                    child.setProperty (valueProperty, *stored.value, nullptr);
 
-                if (const auto value = readStoredValue (child.getProperty ("value")))
-                    child.setProperty ("value", *value, nullptr);
-                else
-                    child.removeProperty ("value", nullptr);
+                tree.appendChild (child, nullptr);
             }
 
             parameters.replaceState (tree);

@@ -11,5 +11,5 @@ $SUDO apt-get install -y -q --no-install-recommends \
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxrandr-dev \
     libxinerama-dev libxcursor-dev libgl-dev libcurl4-gnutls-dev libjpeg-dev libpng-dev zlib1g-dev \
     libflac-dev libvorbis-dev libogg-dev \
-    googletest libgtest-dev libbenchmark-dev \
+    googletest libgtest-dev libbenchmark-dev libpugixml-dev \
     xvfb xauth
