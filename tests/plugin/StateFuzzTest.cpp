@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "StateBlob.h"
 #include "TestHome.h"
 #include "processor/PluginProcessor.h"
 
@@ -44,13 +45,7 @@ namespace
 
         static juce::MemoryBlock framed (const juce::String& text)
         {
-            const auto utf8 = text.toUTF8();
-            juce::MemoryBlock b ("VC2!", 4);
-            b.append ("\0\0\0\0", 4);
-            b.append (utf8, std::strlen (utf8));
-            b.append ("", 1);
-            setLengthWord (b, (juce::uint32) b.getSize() - 9u);
-            return b;
+            return framedStateText (text.toStdString());
         }
 
         static juce::MemoryBlock withTextReplaced (const juce::MemoryBlock& blob, const juce::String& from, const juce::String& to)

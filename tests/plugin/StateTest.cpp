@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "StateBlob.h"
 #include "TestHome.h"
 #include "processor/PluginProcessor.h"
 
@@ -50,15 +51,11 @@ namespace
         // Wraps XML text in the blob framing: magic, length word, text, zero.
         static juce::MemoryBlock frame (const juce::String& xmlText, juce::int64 lengthWord = -1)
         {
-            const auto utf8 = xmlText.toUTF8();
-            const auto size = (juce::uint32) std::strlen (utf8);
-            juce::MemoryBlock b;
-            juce::MemoryOutputStream out (b, false);
-            out.write ("VC2!", 4);
-            out.writeInt ((int) (lengthWord < 0 ? size : (juce::uint32) lengthWord));
-            out.write (utf8, size);
-            out.writeByte (0);
-            out.flush();
+            auto b = framedStateText (xmlText.toStdString());
+
+            if (lengthWord >= 0)
+                static_cast<juce::uint32*> (b.getData())[1] = juce::ByteOrder::swapIfBigEndian ((juce::uint32) lengthWord);
+
             return b;
         }
     };
