@@ -6,6 +6,7 @@
 #include "TestHost.h"
 #include "XScreen.h"
 #include "editor/XlibSetup.h"
+#include "plugin/ProgramWideTestHome.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -20,23 +21,9 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace
 {
-// Before main: Xlib made thread-safe before JUCE's first X call, and a scratch home so the
-// plug-in's settings and presets stay out of the user's folders.
+// Before main: Xlib made thread-safe before JUCE's first X call. The program's scratch home
+// (ProgramWideTestHome.h) keeps the plug-in's settings and presets out of the user's folders.
 const bool xlibPrepared = xlibsetup::prepare();
-
-struct ScratchHome
-{
-    ScratchHome()
-    {
-        home.createDirectory();
-        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    }
-    ~ScratchHome() { home.deleteRecursively(); }
-
-    const juce::File home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("quillmere-host-editor-home", "", false);
-};
-const ScratchHome scratchHome;
 
 void pumpFor (int milliseconds)
 {

@@ -2,11 +2,14 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 // Points HOME, and with it JUCE's application-data folder (~/.config on Linux), at a fresh
-// temporary folder for the lifetime of the object, so that preset and settings tests never see
-// or touch the real user's files. The folder is deleted afterwards.
+// temporary folder of its own for the lifetime of the object, so that preset and settings tests
+// never see or touch the real user's files, nor those of another test. The folder is deleted
+// afterwards.
 class ScopedTestHome
 {
 public:
@@ -17,10 +20,8 @@ public:
     explicit ScopedTestHome (Afterwards afterwardsToUse = Afterwards::restoreHome)
         : afterwards (afterwardsToUse),
           previous (std::getenv ("HOME") != nullptr ? std::getenv ("HOME") : ""),
-          home (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getNonexistentChildFile ("quillmere-test-home", "", false))
+          home (makeUniqueFolder())
     {
-        home.createDirectory();
         ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     }
 
@@ -44,6 +45,22 @@ public:
     juce::File presetFolder() const { return productFolder().getChildFile ("Presets"); }
 
 private:
+    // Test programs run side by side: the folder is created under a name no other process or
+    // test can be given (picking a name that looks free and creating it later is a race).
+    static juce::File makeUniqueFolder()
+    {
+        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                           .getChildFile ("quillmere-test-home-XXXXXX").getFullPathName().toStdString();
+
+        if (::mkdtemp (pattern.data()) == nullptr)
+        {
+            std::perror ("mkdtemp");
+            std::abort();
+        }
+
+        return juce::File (pattern);
+    }
+
     const Afterwards afterwards;
     juce::String previous;
     juce::File home;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -78,9 +79,17 @@ int main (int argc, char** argv)
 
     // The processor reads and writes the user's settings and presets: keep those in a scratch
     // home so that generating never touches the real ones.
-    const auto scratch = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                             .getNonexistentChildFile ("quillmere-presetgen", "", false);
-    scratch.createDirectory();
+    // Created atomically under a name of its own, so that two runs never share it.
+    auto scratchPath = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                           .getChildFile ("quillmere-presetgen-XXXXXX").getFullPathName().toStdString();
+
+    if (::mkdtemp (scratchPath.data()) == nullptr)
+    {
+        std::perror ("mkdtemp");
+        return 1;
+    }
+
+    const juce::File scratch (scratchPath);
     ::setenv ("HOME", scratch.getFullPathName().toRawUTF8(), 1);
 
     const juce::File output = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
