@@ -97,9 +97,9 @@ public:
 
     // --- State, presets and read-out
     // Loads <category>/<name>.xml from the preset folder as a state (setStateInformation);
-    // false, changing nothing, when there is no such file, the names would reach outside the
-    // preset folder, or the reader refuses the file (see StateReader.h). A file that is merely
-    // not well-formed still answers true.
+    // false, changing nothing, when there is no such regular file (links followed), the names
+    // would reach outside the preset folder, or the reader refuses the file (see StateReader.h).
+    // A file that is merely not well-formed still answers true.
     bool loadPreset (juce::String category, juce::String name);
     // Writes the current state as <category>/<name>.xml and takes name as the program name;
     // changes nothing when the names would reach outside the preset folder or the file could

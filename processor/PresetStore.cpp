@@ -1,4 +1,5 @@
 #include "PresetStore.h"
+#include "LocalFiles.h"
 #include "PluginProcessor.h"
 
 namespace
@@ -77,11 +78,7 @@ void ensureDataFolders()
 
 juce::StringArray getPresetCategories()
 {
-    juce::StringArray categories;
-
-    for (const auto& folder : presetRootFolder().findChildFiles (juce::File::findDirectories, false, "*"))
-        categories.add (folder.getFileName());
-
+    auto categories = listLocalEntries (presetRootFolder(), LocalEntryKind::folders);
     categories.sort (true);
     return categories;
 }
@@ -94,14 +91,17 @@ juce::StringArray getPresetNames (juce::String category)
     if (folder == juce::File())
         return names;
 
-    // A listed name must load its file again. The name is everything before the ".xml" ending
-    // (JUCE's name-without-extension would keep a file called ".xml" whole as its name), and
-    // the pattern also matches ".XML", which the loader does not find where letter case counts.
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.xml"))
+    // A listed name must load its file again: only regular files count (a pipe would block the
+    // loader), and the name is everything before the ".xml" ending (JUCE's name-without-extension
+    // would keep a file called ".xml" whole as its name).
+    for (const auto& fileName : listLocalEntries (folder, LocalEntryKind::regularFiles))
     {
-        const auto name = file.getFileName().dropLastCharacters (4);
+        if (! fileName.endsWith (".xml"))
+            continue;
 
-        if (getPresetFile (category, name) == file)
+        const auto name = fileName.dropLastCharacters (4);
+
+        if (getPresetFile (category, name).getFileName() == fileName)
             names.add (name);
     }
 
@@ -174,19 +174,18 @@ bool QuillmereAudioProcessor::loadPreset (juce::String category, juce::String na
 {
     const auto file = getPresetFile (category, name);
 
-    if (file == juce::File() || ! file.existsAsFile())
+    if (file == juce::File())
         return false;
 
     // The file is the XML text of a state blob. No more than the reader takes is read, so a
-    // huge file is refused without loading it.
-    juce::MemoryBlock text;
-    {
-        juce::FileInputStream in (file);
+    // huge file is refused without loading it. Only a regular file is a preset: anything else
+    // of that name (a pipe, a device behind a link) is neither opened nor read.
+    const auto read = readRegularFile (file, maxStateTextBytes + 1);
 
-        if (in.openedOk())
-            in.readIntoMemoryBlock (text, (ssize_t) maxStateTextBytes + 1);
-    }
+    if (read.outcome == LocalFileRead::Outcome::notRegularFile)
+        return false;
 
+    const auto& text = read.bytes;
     const auto content = readStateText (static_cast<const char*> (text.getData()), text.getSize());
 
     if (content.outcome == StateContent::Outcome::refused)

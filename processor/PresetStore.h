@@ -13,12 +13,14 @@ juce::String getProductDataFolder();
 // Makes sure the maker, product and "Presets" folders exist. Results are ignored.
 void ensureDataFolders();
 
-// The category folders inside "Presets", sorted ignoring letter case.
+// The category folders inside "Presets" (links followed), sorted ignoring letter case. Folders
+// whose names are not valid UTF-8 are left out.
 juce::StringArray getPresetCategories();
 
 // The preset names (file names without their ".xml" ending) of one category, sorted ignoring
 // letter case. An empty category names the "Presets" folder itself; an unsafe one lists as empty.
-// Every listed name loads with getPresetFile.
+// Only regular files (links followed) with names in valid UTF-8 count, so every listed name
+// loads with getPresetFile.
 juce::StringArray getPresetNames (juce::String category);
 
 // Neighbours in the category's listing, wrapping at both ends. The current name is looked up

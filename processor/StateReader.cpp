@@ -1,8 +1,10 @@
 #include "StateReader.h"
+#include "LocalFiles.h"
 #include "ParameterTable.h"
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -13,46 +15,6 @@
 
 namespace
 {
-    // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no sequence cut
-    // short. JUCE's strings step over such bytes past the end of their text.
-    bool isValidUtf8 (const unsigned char* s, std::size_t size)
-    {
-        for (std::size_t i = 0; i < size;)
-        {
-            const unsigned lead = s[i];
-
-            if (lead < 0x80)
-            {
-                ++i;
-                continue;
-            }
-
-            std::size_t length = 0;
-            unsigned low = 0x80, high = 0xbf;   // allowed range of the second byte
-
-            if (lead >= 0xc2 && lead <= 0xdf)       length = 2;
-            else if (lead == 0xe0)                  { length = 3; low = 0xa0; }
-            else if (lead >= 0xe1 && lead <= 0xec)  length = 3;
-            else if (lead == 0xed)                  { length = 3; high = 0x9f; }
-            else if (lead >= 0xee && lead <= 0xef)  length = 3;
-            else if (lead == 0xf0)                  { length = 4; low = 0x90; }
-            else if (lead >= 0xf1 && lead <= 0xf3)  length = 4;
-            else if (lead == 0xf4)                  { length = 4; high = 0x8f; }
-            else                                    return false;
-
-            if (size - i < length || s[i + 1] < low || s[i + 1] > high)
-                return false;
-
-            for (std::size_t k = 2; k < length; ++k)
-                if ((s[i + k] & 0xc0) != 0x80)
-                    return false;
-
-            i += length;
-        }
-
-        return true;
-    }
-
     void appendUtf8 (std::string& out, std::uint32_t c)
     {
         if (c < 0x80)
@@ -394,16 +356,18 @@ StateContent readStateText (const char* text, std::size_t size)
 {
     using Outcome = StateContent::Outcome;
 
+    // The limit is on the text itself, so a state blob (whose text ends in a zero byte) and a
+    // preset file holding the same text are read alike. No byte beyond the limit is looked at.
+    if (const auto* zero = size > 0 ? std::memchr (text, 0, std::min (size, maxStateTextBytes + 1)) : nullptr)
+        size = (std::size_t) (static_cast<const char*> (zero) - text);
+
     if (size > maxStateTextBytes)
         return withOutcome (Outcome::refused);
-
-    if (const auto* zero = size > 0 ? std::memchr (text, 0, size) : nullptr)
-        size = (std::size_t) (static_cast<const char*> (zero) - text);
 
     if (size == 0)
         return withOutcome (Outcome::malformed);
 
-    if (! isValidUtf8 (reinterpret_cast<const unsigned char*> (text), size))
+    if (! isValidUtf8 (text, size))
         return withOutcome (Outcome::refused);
 
     // References are decoded here, only in the text that is used. Whitespace-only text is kept

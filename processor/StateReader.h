@@ -13,7 +13,8 @@
 constexpr const char* stateRootTag = "Quillmere";
 constexpr const char* presetNameTag = "PresetName";
 
-// Real states are about 2 KB; anything beyond this is refused without being read.
+// Real states are about 2 KB. A longer text is refused without being read; it is counted up to
+// a zero byte, so a state blob's closing zero does not count.
 constexpr std::size_t maxStateTextBytes = std::size_t { 1 } << 20;
 // Real states are two levels deep.
 constexpr int maxStateXmlNesting = 32;

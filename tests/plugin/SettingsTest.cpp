@@ -4,6 +4,8 @@
 #include "processor/GlobalSettings.h"
 #include "processor/PluginProcessor.h"
 
+#include <string>
+
 namespace
 {
     struct SettingsFixture : ::testing::Test
@@ -86,6 +88,62 @@ TEST_F (SettingsFixture, LoadReadsWhatItCanAndLeavesTheFileAsItIs)
         EXPECT_EQ (globalSettings.pluginWidth, c.widthAfter) << c.text;
         EXPECT_EQ (fileBytes().toString(), c.text) << "loading must not rewrite the file";
     }
+}
+
+TEST_F (SettingsFixture, FilesThatCannotBeReadLeaveTheWidthAndTheFile)
+{
+    const auto repeated = [] (const std::string& s, int times)
+    {
+        std::string out;
+        for (int i = 0; i < times; ++i)
+            out += s;
+        return out;
+    };
+
+    const auto padded = [] (std::string text, std::size_t size)
+    {
+        text.insert (1, size - text.size(), ' ');
+        return text;
+    };
+
+    const std::string object = "{ \"PluginWidth\": 900 }";
+    const auto nestedArrays = [&] (int levels) { return "{ \"PluginWidth\": 900, \"x\": " + repeated ("[", levels - 1) + repeated ("]", levels - 1) + " }"; };
+
+    struct Case { std::string text; int widthAfter; const char* what; };
+    const Case cases[] = {
+        { repeated ("[", 100000), 700, "100,000 [" },
+        { repeated ("{\"a\":", 100000) + "1" + repeated ("}", 100000), 700, "100,000 nested objects" },
+        { nestedArrays (33), 700, "nested one level too deep" },
+        { "{ \"PluginWidth\": 1, \"a\": -\", \"x\": " + repeated ("[", 100000), 700, "depth behind a quote that opens no string" },
+        { padded (object, maxSettingsFileBytes + 1), 700, "one byte beyond the limit" },
+        { "{ \"PluginWidth\": 900, \"Name\": \"Caf\xE9\" }", 700, "not valid UTF-8" },
+        { "{ \"PluginWidth\": 9", 700, "a truncated object" },
+        { "{ \"PluginWidth\": 900, }", 700, "a trailing comma" },
+        { "{ \"PluginWidth\": 900, \"s\": 'x' }", 700, "a single-quoted string" },
+        { object + " x", 700, "text after the object" },
+        { object, 900, "a valid object" },
+        { padded (object, maxSettingsFileBytes), 900, "exactly at the limit" },
+        { nestedArrays (32), 900, "nested as deep as allowed" },
+        { "{ \"s\": \"\\\"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\", \"PluginWidth\": 900 }", 900, "brackets inside a string" },
+        { "\xEF\xBB\xBF" + object, 900, "after a byte-order mark" },
+    };
+
+    for (const auto& c : cases)
+    {
+        home.productFolder().createDirectory();
+        ASSERT_TRUE (settingsFile().replaceWithData (c.text.data(), c.text.size()));
+        globalSettings.pluginWidth = 700;
+        globalSettings.load();
+        EXPECT_EQ (globalSettings.pluginWidth, c.widthAfter) << c.what;
+        EXPECT_EQ (fileBytes(), juce::MemoryBlock (c.text.data(), c.text.size())) << c.what << ": loading must not rewrite the file";
+    }
+
+    // Without a file, one is written from the record.
+    ASSERT_TRUE (settingsFile().deleteFile());
+    globalSettings.pluginWidth = 700;
+    globalSettings.load();
+    EXPECT_EQ (globalSettings.pluginWidth, 700);
+    EXPECT_EQ (fileBytes().toString(), "{\r\n  \"PluginWidth\": 700\r\n}");
 }
 
 TEST_F (SettingsFixture, NextSaveDropsUnknownKeys)

@@ -146,15 +146,38 @@ TEST_F (UntrustedStateFixture, OnlyTheTextBeforeAZeroByteIsRead)
     EXPECT_EQ (processor.getProgramName (0), "File");
 }
 
-TEST_F (UntrustedStateFixture, TextBeyondTheSizeLimitIsRefused)
+TEST_F (UntrustedStateFixture, PresetFilesAndStatesShareOneSizeLimit)
 {
-    const auto plain = stateText ("");
-    expectRefused (stateText (std::string (maxStateTextBytes - plain.size() + 1, 'n')), "one byte over the limit");
+    // The plug-in's own state whose text is exactly at the limit, then one byte over it, each
+    // restored as the host state it is (also with a length word that counts the closing zero)
+    // and saved and loaded as a preset file.
+    juce::MemoryBlock blob;
+    processor.getStateInformation (blob);
+    const auto overhead = (int) (blob.getSize() - 9) - processor.getProgramName (0).length();
 
-    const auto atLimit = stateText (std::string (maxStateTextBytes - plain.size(), 'n'));
-    ASSERT_EQ (atLimit.size(), maxStateTextBytes);
-    EXPECT_TRUE (loadFile (atLimit));
-    EXPECT_EQ (processor.getProgramName (0).length(), (int) (maxStateTextBytes - plain.size()));
+    for (const auto extra : { 0, 1 })
+    {
+        const auto name = juce::String::repeatedString ("n", (int) maxStateTextBytes - overhead + extra);
+        const bool read = extra == 0;
+        processor.changeProgramName (0, name);
+        processor.getStateInformation (blob);
+        ASSERT_EQ (blob.getSize() - 9, maxStateTextBytes + (size_t) extra);
+
+        for (const auto lengthWordCountsZero : { false, true })
+        {
+            auto framed = blob;
+            static_cast<juce::uint32*> (framed.getData())[1] += lengthWordCountsZero ? 1 : 0;
+            processor.changeProgramName (0, "Mine");
+            processor.setStateInformation (framed.getData(), (int) framed.getSize());
+            EXPECT_EQ (processor.getProgramName (0), read ? name : "Mine") << extra << lengthWordCountsZero;
+        }
+
+        processor.changeProgramName (0, name);
+        ASSERT_EQ (processor.savePreset ("Shared", "Limit"), PresetSaveResult::accepted);
+        processor.changeProgramName (0, "Mine");
+        EXPECT_EQ (processor.loadPreset ("Shared", "Limit"), read) << extra;
+        EXPECT_EQ (processor.getProgramName (0), read ? name : "Mine") << extra;
+    }
 }
 
 TEST_F (UntrustedStateFixture, DocumentTypeDeclarationsAreRefused)
