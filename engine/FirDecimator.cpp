@@ -1,6 +1,7 @@
 #include "FirDecimator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 const double FirDecimator::firCoefficients[FirDecimator::numTaps] = {
@@ -92,6 +93,7 @@ void FirDecimator::reset() noexcept
     std::fill (outputRing.get(), outputRing.get() + ringSize, 0.0f);
     writeIndex = numTaps;
     readPosition = (double) numTaps;
+    lapsAhead = 0;
 }
 
 void FirDecimator::pushSamples (const float* input, int count) noexcept
@@ -118,7 +120,10 @@ void FirDecimator::pushSamples (const float* input, int count) noexcept
             w += blockWidth;
 
             if (w == ringSize)
+            {
                 w = 0;
+                ++lapsAhead;
+            }
 
             continue;
         }
@@ -135,7 +140,10 @@ void FirDecimator::pushSamples (const float* input, int count) noexcept
         ++i;
 
         if (++w == ringSize)
+        {
             w = 0;
+            ++lapsAhead;
+        }
     }
 
     writeIndex = w;
@@ -146,23 +154,30 @@ void FirDecimator::readSamples (double step, int count, float* output) noexcept
     if (count <= 0)
         return;
 
-    double available = (double) writeIndex;
-
-    if (readPosition > (double) writeIndex)
-        available += (double) ringSize;
-
-    available -= readPosition;
+    // Nothing is readable when the reader stands at or (by rounding) past the writer.
+    const double available = unreadSamples();
 
     // A step that is not positive (or NaN) reads nothing rather than reaching an undefined
     // conversion or standing still on one sample.
     const double readable = step > 0.0 ? available / step : 0.0;
-    const int m = readable >= (double) count ? count : (readable > 0.0 ? (int) readable : 0);
+    int m = readable >= (double) count ? count : (readable > 0.0 ? (int) readable : 0);
 
     const float* const out = outputRing.get();
     double position = readPosition;
+    int laps = lapsAhead;
+    // The last position whose interpolation weights written samples only: there the fraction
+    // is 0 and the unwritten neighbour has no weight. Above 192 kHz (a step below 1) the count
+    // above alone would let the last reads reach past it.
+    double lastReadable = (double) ((long long) writeIndex + (long long) laps * ringSize) - 1.0;
 
     for (int i = 0; i < m; ++i)
     {
+        if (position > lastReadable)
+        {
+            m = i;
+            break;
+        }
+
         const int j = (int) position;
         // The fraction is taken from the exact double difference and kept in single precision;
         // rounding the position itself to float would quantise it to 1/64 near the ring's end.
@@ -172,10 +187,70 @@ void FirDecimator::readSamples (double step, int count, float* output) noexcept
         position += step;
 
         if (position >= (double) ringSize)
+        {
             position -= (double) ringSize;
+            lastReadable -= (double) ringSize;
+            --laps;
+        }
     }
 
     readPosition = position;
+    lapsAhead = laps;
 
     std::fill (output + m, output + count, 0.0f);
+}
+
+int FirDecimator::samplesNeededToRead (double step, int count) const noexcept
+{
+    if (count <= 0 || ! (step > 0.0))
+        return 0;
+
+    // Far more than any ring holds: the caller splits such reads anyway.
+    constexpr int beyondAnyRing = 1 << 30;
+    const double estimate = std::ceil ((double) count * step - unreadSamples());
+
+    if (! (estimate < (double) beyondAnyRing))
+        return beyondAnyRing;
+
+    // The count that readSamples takes from the unread samples, with its own rounding.
+    const auto enough = [this, step, count] (int k) { return unreadAfterPushing (k) / step >= (double) count; };
+    int needed = std::max (0, (int) estimate);
+
+    while (! enough (needed))
+        ++needed;
+
+    while (needed > 0 && enough (needed - 1))
+        --needed;
+
+    // With a step of 2 or more the last read lies a whole step before the end of what that
+    // count leaves, so its neighbour is written. Below that, follow the read position exactly
+    // as readSamples advances it: its last read must be at most one sample before the writer.
+    if (step < 2.0)
+    {
+        double position = readPosition;
+        double writer = (double) ((long long) writeIndex + (long long) lapsAhead * ringSize);
+
+        for (int i = 1; i < count; ++i)
+        {
+            position += step;
+
+            if (position >= (double) ringSize)
+            {
+                position -= (double) ringSize;
+                writer -= (double) ringSize;
+            }
+        }
+
+        int last = std::max (0, (int) std::ceil (position - writer + 1.0));
+
+        while (position > writer + (double) (last - 1))
+            ++last;
+
+        while (last > 0 && position <= writer + (double) (last - 2))
+            --last;
+
+        needed = std::max (needed, last);
+    }
+
+    return needed;
 }

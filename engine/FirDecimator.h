@@ -24,8 +24,18 @@ public:
     void pushSamples (const float* input, int count) noexcept;
 
     // Writes count output samples, advancing by step (192,000 / host rate) internal samples per
-    // output sample; what is not yet available is written as silence.
+    // output sample; what is not yet available is written as silence. It reads at most
+    // unreadSamples() / step samples, and never a position whose interpolation would weight a
+    // sample that is not written yet.
     void readSamples (double step, int count, float* output) noexcept;
+
+    // Samples written but not yet read. Signed: the read position advances by a rounded step,
+    // so a reader that has used up everything may stand a rounding error past the writer.
+    double unreadSamples() const noexcept { return unreadAfterPushing (0); }
+
+    // The fewest samples to push so that readSamples (step, count) then delivers all count
+    // samples, each from written samples only.
+    int samplesNeededToRead (double step, int count) const noexcept;
 
     void reset() noexcept;
 
@@ -33,4 +43,15 @@ public:
     std::unique_ptr<float[]> outputRing;
     int writeIndex = numTaps;
     double readPosition = (double) numTaps;
+    // How many times the writer has wrapped around the ring more than the reader: the two
+    // indices alone cannot tell a full ring from an empty one.
+    int lapsAhead = 0;
+
+private:
+    // writeIndex + count, in the reader's lap, minus readPosition; the same rounding as
+    // readSamples meets after such a push.
+    double unreadAfterPushing (int count) const noexcept
+    {
+        return (double) ((long long) writeIndex + (long long) lapsAhead * ringSize + count) - readPosition;
+    }
 };

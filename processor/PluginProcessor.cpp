@@ -323,15 +323,19 @@ void QuillmereAudioProcessor::assignMidiLearnCc (int controllerNumber)
 
 // --- Block processing ------------------------------------------------------------------------
 
-double QuillmereAudioProcessor::bufferedSamples() const noexcept
+int QuillmereAudioProcessor::internalSamplesFor (int numSamples) const noexcept
 {
-    double w = (double) decimatorLeft.writeIndex;
-    const double r = decimatorLeft.readPosition;
+    // One sample more than the block reads, less what is still unread (negative when the reader
+    // stands a rounding error past the writer). Where rounding, or a step below 1 with its
+    // interpolation neighbour, leaves that short of what the read takes, render what it takes.
+    const double ratio = oversamplingRatio;
+    const double usual = (double) numSamples * ratio - decimatorLeft.unreadSamples() + 1.0;
 
-    if (r > w)
-        w += (double) FirDecimator::ringSize;
+    // Far more than a piece may hold (the block is then split): keep the conversion defined.
+    if (! (usual < (double) renderCapacity))
+        return renderCapacity;
 
-    return w - r;
+    return juce::jmax ((int) usual, decimatorLeft.samplesNeededToRead (ratio, numSamples));
 }
 
 void QuillmereAudioProcessor::updateTempo()
@@ -400,7 +404,7 @@ void QuillmereAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
     do
     {
-        const int piece = juce::jmin (numSamples - done, maxPieceLength());
+        const int piece = pieceLength (numSamples - done);
         renderPiece (midi, outLeft + done, outRight + done, piece, done);
         done += piece;
     }
@@ -422,17 +426,19 @@ void QuillmereAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         applyFromAnyThread();
 }
 
-int QuillmereAudioProcessor::maxPieceLength() const noexcept
+int QuillmereAudioProcessor::pieceLength (int remaining) const noexcept
 {
-    // The largest n for which (int) (n * ratio - buffered + 1) stays within the limit.
+    if (remaining <= 1 || internalSamplesFor (remaining) <= maxInternalSamplesPerPiece)
+        return remaining;
+
+    // The largest n whose internal samples stay within the limit.
     const double ratio = oversamplingRatio;
-    const double buffered = bufferedSamples();
     const double limit = (double) maxInternalSamplesPerPiece;
 
-    const double estimate = std::ceil ((limit + buffered) / ratio) - 1.0;
-    int n = (int) juce::jlimit (1.0, (double) std::numeric_limits<int>::max() / 2, estimate);
+    const double estimate = std::ceil ((limit + decimatorLeft.unreadSamples()) / ratio) - 1.0;
+    int n = (int) juce::jlimit (1.0, (double) (remaining - 1), estimate);
 
-    while (n > 1 && (int) ((double) n * ratio - buffered + 1.0) > maxInternalSamplesPerPiece)
+    while (n > 1 && internalSamplesFor (n) > maxInternalSamplesPerPiece)
         --n;
 
     return n;
@@ -442,8 +448,7 @@ void QuillmereAudioProcessor::renderPiece (juce::MidiBuffer& midi, float* outLef
                                            int numSamples, int offset)
 {
     const double ratio = oversamplingRatio;
-    int needed = (int) ((double) numSamples * ratio - bufferedSamples() + 1.0);
-    needed = juce::jmin (needed, renderCapacity);
+    int needed = juce::jmin (internalSamplesFor (numSamples), renderCapacity);
 
     int sum = 0;
     int position = 0;

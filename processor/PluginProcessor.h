@@ -151,8 +151,11 @@ private:
     void resetEnginesAndDecimators();
     void updateTempo();
     void renderPiece (juce::MidiBuffer& midi, float* outLeft, float* outRight, int numSamples, int offset);
-    double bufferedSamples() const noexcept;
-    int maxPieceLength() const noexcept;
+    // Internal samples to render before reading numSamples host samples.
+    int internalSamplesFor (int numSamples) const noexcept;
+    // How much of the remaining block one piece takes: its internal samples must fit the
+    // render buffers and, with what is unread, the decimator rings.
+    int pieceLength (int remaining) const noexcept;
     void releaseHeldNote (int note);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmereAudioProcessor)

@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -50,15 +51,14 @@ void FirDecimator_HostBlock (benchmark::State& state)
     const int n = 512;
 
     auto decimator = std::make_unique<FirDecimator>();
-    const auto input = testSignal ((size_t) (n * step) + 2);
+    const auto input = testSignal ((size_t) (n * step) + 4);
     std::vector<float> output ((size_t) n);
 
     for (auto _ : state)
     {
-        double w = decimator->writeIndex;
-        if (decimator->readPosition > w)
-            w += FirDecimator::ringSize;
-        const int needed = (int) ((double) n * step - (w - decimator->readPosition) + 1.0);
+        // As block processing counts them.
+        const int usual = (int) ((double) n * step - decimator->unreadSamples() + 1.0);
+        const int needed = std::max (usual, decimator->samplesNeededToRead (step, n));
 
         decimator->pushSamples (input.data(), needed);
         decimator->readSamples (step, n, output.data());
@@ -69,7 +69,7 @@ void FirDecimator_HostBlock (benchmark::State& state)
     // Items are internal-rate samples filtered.
     state.SetItemsProcessed ((int64_t) ((double) state.iterations() * n * step));
 }
-BENCHMARK (FirDecimator_HostBlock)->Arg (44100)->Arg (48000)->Arg (96000);
+BENCHMARK (FirDecimator_HostBlock)->Arg (44100)->Arg (48000)->Arg (96000)->Arg (352800);
 
 // The filter alone: 85 multiply-adds per internal sample.
 void FirDecimator_PushOnly (benchmark::State& state)
@@ -81,6 +81,7 @@ void FirDecimator_PushOnly (benchmark::State& state)
     {
         decimator->pushSamples (input.data(), 2048);
         decimator->readPosition = decimator->writeIndex; // keep the ring from filling up
+        decimator->lapsAhead = 0;
         benchmark::ClobberMemory();
     }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <numeric>
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace
@@ -177,6 +178,94 @@ TEST (FirDecimator, ReadsOnlyWhatIsAvailableAndSilenceForTheRest)
     }
 }
 
+TEST (FirDecimator, AReaderARoundingErrorPastTheWriterReadsNothing)
+{
+    // 147 steps of 192,000 / 44,100 make exactly the 640 samples written, but the rounded
+    // steps add up to a hair more: the reader stands past the writer, not a whole ring behind.
+    auto d = std::make_unique<FirDecimator>();
+    const double step = 192000.0 / 44100.0;
+    const std::vector<float> ones (640, 1.0f);
+    d->pushSamples (ones.data(), 640);
+    read (*d, step, 147);
+
+    ASSERT_GT (d->readPosition, (double) d->writeIndex);
+    EXPECT_LE (d->unreadSamples(), 0.0);
+    EXPECT_GT (d->unreadSamples(), -1.0e-9);
+
+    // Whatever lies beyond the writer is stale: anything read from it would show.
+    std::fill (d->outputRing.get() + d->writeIndex, d->outputRing.get() + FirDecimator::ringSize, 1000.0f);
+    const double before = d->readPosition;
+    EXPECT_EQ (read (*d, step, 64), std::vector<float> (64, 0.0f));
+    EXPECT_EQ (d->readPosition, before);
+
+    // What a one-sample read needs is a whole step from here, and then it reads fresh samples.
+    ASSERT_EQ (d->samplesNeededToRead (step, 1), 5);
+    d->pushSamples (ones.data(), 5);
+    EXPECT_FLOAT_EQ (read (*d, step, 1)[0], 0.9573169f);
+}
+
+TEST (FirDecimator, BelowAStepOfOneNoReadWeightsAnUnwrittenNeighbour)
+{
+    // 10 written samples at a step of 0.25 would allow 40 reads, but those after position 94
+    // interpolate towards sample 95, which is not written yet.
+    auto d = std::make_unique<FirDecimator>();
+    const std::vector<float> ones (10, 1.0f);
+    d->pushSamples (ones.data(), 10);
+    std::fill (d->outputRing.get() + d->writeIndex, d->outputRing.get() + FirDecimator::ringSize, 1000.0f);
+
+    const auto out = read (*d, 0.25, 60);
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_EQ (out[i] != 0.0f, i <= 36) << i;
+    EXPECT_LT (*std::max_element (out.begin(), out.end()), 1.0f);
+    EXPECT_EQ (d->readPosition, 94.25);
+    EXPECT_EQ (d->unreadSamples(), 0.75);
+}
+
+TEST (FirDecimator, PushingWhatIsNeededDeliversEveryRead)
+{
+    // Host rates from 768 kHz down to 22.05 kHz, block sizes of 1 to 1470, over several laps
+    // of the ring: each read is complete and weights written samples only.
+    const long laps = 3L * FirDecimator::ringSize;
+    const std::vector<float> ones ((size_t) laps + 30000, 1.0f);
+    const auto filtered = directFilter (ones);
+
+    for (double step : { 0.25, 192000.0 / 352800.0, 1.0, 192000.0 / 176400.0, 192000.0 / 88200.0,
+                         192000.0 / 44100.0, 192000.0 / 22050.0 })
+        for (int count : { 1, 7, 441, 1470 })
+        {
+            SCOPED_TRACE (std::to_string (step) + ", " + std::to_string (count));
+            auto d = std::make_unique<FirDecimator>();
+            std::vector<float> output ((size_t) count);
+            size_t pushed = 0, lap = 0;
+            double position = taps;
+
+            while (pushed < (size_t) laps)
+            {
+                const int needed = d->samplesNeededToRead (step, count);
+                ASSERT_LE ((size_t) needed, 30000u);
+                d->pushSamples (ones.data(), needed);
+                pushed += (size_t) needed;
+                d->readSamples (step, count, output.data());
+
+                for (int i = 0; i < count; ++i)
+                {
+                    const int j = (int) position;
+                    const float f = (float) (position - (double) j);
+                    const size_t k = lap + (size_t) j - taps;
+                    ASSERT_LT (f == 0.0f ? k : k + 1, pushed) << "read " << i;
+                    ASSERT_EQ (output[(size_t) i], (1.0f - f) * filtered[k] + f * filtered[k + 1]) << "read " << i;
+
+                    position += step;
+                    if (position >= (double) FirDecimator::ringSize)
+                    {
+                        position -= (double) FirDecimator::ringSize;
+                        lap += FirDecimator::ringSize;
+                    }
+                }
+            }
+        }
+}
+
 // Drives the decimator as block processing does: renders exactly what each host block needs.
 struct HostLoop
 {
@@ -187,11 +276,7 @@ struct HostLoop
 
     void block (double step, int n, float (*source) (size_t))
     {
-        double w = d->writeIndex;
-        if (d->readPosition > w)
-            w += FirDecimator::ringSize;
-        const double buffered = w - d->readPosition;
-        const int needed = (int) ((double) n * step - buffered + 1.0);
+        const int needed = (int) ((double) n * step - d->unreadSamples() + 1.0);
 
         std::vector<float> chunk ((size_t) std::max (0, needed));
         for (auto& s : chunk)

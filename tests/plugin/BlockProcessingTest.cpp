@@ -2,8 +2,11 @@
 
 #include "ProcessorHarness.h"
 #include "ProgramWideTestHome.h"
+#include "SteadyTone.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace processor_harness;
 
@@ -381,6 +384,41 @@ TEST_F (BlockProcessing, BlocksBeyondTheRenderCapacityRenderCompletely)
     }
 }
 
+TEST_F (BlockProcessing, EveryRateAndBlockSizeDeliversTheToneOnTime)
+{
+    // Fixed block sizes, or sizes that change from call to call (cycled), that once read ahead
+    // of what was rendered: the read position landing a rounding error past the written count
+    // (a dropout of a whole ring, then a lag), or, above 192 kHz, a read weighting a sample not
+    // yet rendered (single wrong samples). Each render must be exactly the tone's output.
+    struct Case { double rate; std::vector<int> blockSizes; };
+
+    const Case cases[] = {
+        { 44100.0, { 441 } },  { 44100.0, { 1470 } }, { 44100.0, { 512 } },  { 88200.0, { 882 } },
+        { 176400.0, { 141 } }, { 22050.0, { 7 } },   { 352800.0, { 1 } },   { 352800.0, { 512 } },
+        { 768000.0, { 7 } },   { 48000.0, { 1 } },    { 192000.0, { 333 } },
+        { 44100.0, { 49, 2048, 1, 441, 97 } },         { 768000.0, { 7, 1, 300, 2048, 13 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::String sizes;
+        for (int n : c.blockSizes)
+            sizes << n << " ";
+        SCOPED_TRACE (juce::String (c.rate) + " Hz, blocks of " + sizes);
+
+        const int total = (int) (c.rate * 0.5);
+        const auto expected = steady_tone::expected (c.rate, total);
+        const auto played = steady_tone::render (c.rate, total, [&c] (int block)
+                                                 { return c.blockSizes[(size_t) block % c.blockSizes.size()]; });
+
+        ASSERT_GT (*std::max_element (expected.begin(), expected.end()), 0.1f);
+        const auto mismatch = std::mismatch (expected.begin(), expected.end(), played.begin());
+        EXPECT_TRUE (mismatch.first == expected.end())
+            << "first difference at sample " << (mismatch.first - expected.begin()) << ": "
+            << *mismatch.second << " where " << *mismatch.first << " belongs";
+    }
+}
+
 TEST_F (BlockProcessing, ExtremeHostRatesStayWithinTheBuffers)
 {
     // Below about 2.9 Hz the ratio is held at 65,535 internal samples per host sample; far
@@ -398,13 +436,12 @@ TEST_F (BlockProcessing, ExtremeHostRatesStayWithinTheBuffers)
             h.process (block == 1 ? 3 : blockSize);
             EXPECT_TRUE (h.allFinite());
 
-            // Every block is read out completely, leaving more than 0 and at most 1 unread.
-            double written = h->decimatorLeft.writeIndex;
-            if (h->decimatorLeft.readPosition > written)
-                written += FirDecimator::ringSize;
-            const double unread = written - h->decimatorLeft.readPosition;
+            // Every block is read out completely, leaving more than 0 and at most 1 unread;
+            // above 192 kHz the last read's neighbour is rendered too, which can leave up to
+            // 2 - step.
+            const double unread = h->decimatorLeft.unreadSamples();
             EXPECT_GT (unread, 0.0);
-            EXPECT_LE (unread, 1.0);
+            EXPECT_LE (unread, rate > 192000.0 ? 2.0 - 192000.0 / rate : 1.0);
         }
     }
 }
