@@ -1,5 +1,6 @@
 #include "engine/VoiceEngine.h"
 
+#include "engine/NonFinite.h"
 #include "processor/ParameterTable.h"
 
 #include <algorithm>
@@ -17,6 +18,14 @@ constexpr float oneOver31 = 0.032258064f;
 constexpr float oneOver12 = 0.083333336f;
 
 constexpr int modeF = 5;
+
+// Retuned fast enough (an LFO at ten times its speed on the cutoff or the pitch, a steep sweep),
+// the main pair can gain energy on every cycle until its state overflows. As a fixed filter its
+// first stage gains at most 2.15 (the sum of its impulse response's magnitudes at Q 1.6, over
+// every cutoff it is tuned to) and its input stays below 5 (two oscillators, noise at +6 dB and
+// the click), so no setting that leaves it a stable filter takes it past 10.7; random settings
+// whose retuning adds no energy stay below 8, the factory presets below 3.
+constexpr float pairRunawayBound = 16.0f;
 
 inline float noteToFrequency (float note) noexcept
 {
@@ -300,13 +309,32 @@ void VoiceEngine::render (float* left, float* right, int numSamples) noexcept
 
     lfoOutput.store (smoothedLfo, std::memory_order_relaxed);
 
+    // A non-finite sample would stay in the effects' filters and the delay line for good. The
+    // voice lets none through; should one still appear, it counts as silence and the state that
+    // produced it starts again from silence.
+    if (replaceNonFiniteWithZero (buffer, numSamples))
+        clearVoiceFilters();
+
     fx.process (buffer, buffer, numSamples);
 
     const float gain = outputGain;
     for (int i = 0; i < numSamples; ++i)
         buffer[i] *= gain;
 
+    if (replaceNonFiniteWithZero (buffer, numSamples))
+    {
+        fx.reset();
+        fx.heldSample = 0.0f;
+    }
+
     delay.process (buffer, left, right, numSamples);
+}
+
+void VoiceEngine::clearVoiceFilters() noexcept
+{
+    mainFilter1.reset();
+    mainFilter2.reset();
+    outputLowPass.reset();
 }
 
 // The per-sample voice, specialised per mode so the mode choice is made once per call.
@@ -443,7 +471,17 @@ float VoiceEngine::renderVoice (float* __restrict out, int numSamples) noexcept
             mainFilter2.updateCoefficients();
         }
 
-        const float y = mainFilter2.processSample (mainFilter1.processSample (u));
+        float v = mainFilter1.processSample (u);
+
+        // Past the bound (or no longer finite) the pair is running away: it starts again from
+        // silence, and so does the output stage that its last samples went into.
+        if (! (std::fabs (v) <= pairRunawayBound))
+        {
+            v = 0.0f;
+            clearVoiceFilters();
+        }
+
+        const float y = mainFilter2.processSample (v);
         out[i] = outputLowPass.processSample (y * amp);
     }
 

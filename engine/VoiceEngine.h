@@ -121,4 +121,7 @@ public:
 private:
     template <int Mode>
     float renderVoice (float* __restrict out, int numSamples) noexcept;
+
+    // The main pair and the output low-pass, back to silence.
+    void clearVoiceFilters() noexcept;
 };

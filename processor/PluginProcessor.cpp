@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 #include "GlobalSettings.h"
 #include "editor/PluginEditor.h"
+#include "engine/NonFinite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -409,6 +410,17 @@ void QuillmereAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         done += piece;
     }
     while (done < numSamples);
+
+    // Nothing non-finite leaves the plug-in. The engines let none through; should one still
+    // appear, it counts as silence and the rings that held it start again from silence.
+    const bool leftNonFinite = replaceNonFiniteWithZero (outLeft, numSamples);
+    const bool rightNonFinite = replaceNonFiniteWithZero (outRight, numSamples);
+
+    if (leftNonFinite || rightNonFinite)
+    {
+        decimatorLeft.reset();
+        decimatorRight.reset();
+    }
 
     // Events after the last chunk's position act from the next block's first chunk.
     handleMidiChunk (midi, juce::jmax (positionAfterLastChunk, numSamples));

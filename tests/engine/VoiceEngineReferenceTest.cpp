@@ -146,7 +146,18 @@ void modelRender (VoiceEngine& e, float* left, float* right, int numSamples)
             e.mainFilter2.updateCoefficients();
         }
 
-        const float y = e.mainFilter2.processSample (e.mainFilter1.processSample (u));
+        // A pair past 16 (or not finite) is running away: it and the output stage start again
+        // from silence.
+        float v = e.mainFilter1.processSample (u);
+        if (! (std::fabs (v) <= 16.0f))
+        {
+            v = 0.0f;
+            e.mainFilter1.reset();
+            e.mainFilter2.reset();
+            e.outputLowPass.reset();
+        }
+
+        const float y = e.mainFilter2.processSample (v);
         work[i] = e.outputLowPass.processSample (y * amp);
     }
 
