@@ -168,7 +168,7 @@ void FirDecimator::readSamples (double step, int count, float* output) noexcept
     // The last position whose interpolation weights written samples only: there the fraction
     // is 0 and the unwritten neighbour has no weight. Above 192 kHz (a step below 1) the count
     // above alone would let the last reads reach past it.
-    double lastReadable = (double) ((long long) writeIndex + (long long) laps * ringSize) - 1.0;
+    double lastReadable = writerPosition() - 1.0;
 
     for (int i = 0; i < m; ++i)
     {
@@ -228,7 +228,7 @@ int FirDecimator::samplesNeededToRead (double step, int count) const noexcept
     if (step < 2.0)
     {
         double position = readPosition;
-        double writer = (double) ((long long) writeIndex + (long long) lapsAhead * ringSize);
+        double writer = writerPosition();
 
         for (int i = 1; i < count; ++i)
         {

@@ -48,10 +48,16 @@ public:
     int lapsAhead = 0;
 
 private:
-    // writeIndex + count, in the reader's lap, minus readPosition; the same rounding as
-    // readSamples meets after such a push.
+    // writeIndex counted in the reader's lap: the position up to which everything is written.
+    double writerPosition() const noexcept
+    {
+        return (double) ((long long) writeIndex + (long long) lapsAhead * ringSize);
+    }
+
+    // Unread samples after pushing count more; the same rounding as readSamples meets after
+    // such a push.
     double unreadAfterPushing (int count) const noexcept
     {
-        return (double) ((long long) writeIndex + (long long) lapsAhead * ringSize + count) - readPosition;
+        return (writerPosition() + (double) count) - readPosition;
     }
 };
