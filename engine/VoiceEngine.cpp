@@ -19,13 +19,16 @@ constexpr float oneOver12 = 0.083333336f;
 
 constexpr int modeF = 5;
 
-// Retuned fast enough (an LFO at ten times its speed on the cutoff or the pitch, a steep sweep),
-// the main pair can gain energy on every cycle until its state overflows. As a fixed filter its
-// first stage gains at most 2.15 (the sum of its impulse response's magnitudes at Q 1.6, over
-// every cutoff it is tuned to) and its input stays below 5 (two oscillators, noise at +6 dB and
-// the click), so no setting that leaves it a stable filter takes it past 10.7; random settings
-// whose retuning adds no energy stay below 8, the factory presets below 3.
-constexpr float pairRunawayBound = 16.0f;
+// Retuned fast and far enough (an LFO at ten times its speed on the cutoff or the pitch, a steep
+// sweep), the main pair can amplify its own ringing at every retuning until its state overflows.
+// Short of that it may ring far past a fixed filter's level and settle. As a fixed filter its first
+// stage stays below 10.7 (impulse-response sum 2.155 at Q 1.6, input below 4.95), and one retuning,
+// however far (18.5 kHz straight down to 92 Hz is the worst), takes it to at most 1,335; beyond
+// that, retunings are compounding. Rendered for 20 s each: 1,994 settings without the fast LFO
+// peak at 187; of 8,000 random extreme settings, 133 overflowed, 125 more passed this bound (up to
+// 5e19) before their note faded, and 18 passed 1,335 but stayed below it. The bound is 6 times what
+// one retuning can reach and keeps the burst of a runaway below +71 dBFS.
+constexpr float pairRunawayBound = 8192.0f;
 
 inline float noteToFrequency (float note) noexcept
 {

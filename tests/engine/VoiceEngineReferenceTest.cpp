@@ -146,10 +146,10 @@ void modelRender (VoiceEngine& e, float* left, float* right, int numSamples)
             e.mainFilter2.updateCoefficients();
         }
 
-        // A pair past 16 (or not finite) is running away: it and the output stage start again
+        // A pair past 8192 (or not finite) is running away: it and the output stage start again
         // from silence.
         float v = e.mainFilter1.processSample (u);
-        if (! (std::fabs (v) <= 16.0f))
+        if (! (std::fabs (v) <= 8192.0f))
         {
             v = 0.0f;
             e.mainFilter1.reset();

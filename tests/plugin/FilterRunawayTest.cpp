@@ -46,21 +46,34 @@ namespace
         }
     };
 
-    constexpr int blockSize = 512;
-
-    Stretch play (Harness& h, double seconds, const std::vector<Event>& firstBlockEvents = {})
+    // Plays samples in blocks of blockSize; each event goes into the block that holds its
+    // position, counted from the start.
+    Stretch play (Harness& h, int blockSize, int samples, const std::vector<Event>& events)
     {
         Stretch s;
-        const int blocks = (int) (48000.0 * seconds) / blockSize;
-        for (int b = 0; b < blocks; ++b)
+        for (int done = 0; done < samples; done += blockSize)
         {
-            h.process (blockSize, b == 0 ? firstBlockEvents : std::vector<Event> {});
+            const int length = std::min (blockSize, samples - done);
+            std::vector<Event> inBlock;
+            for (const auto& e : events)
+                if (e.position >= done && e.position < done + length)
+                    inBlock.push_back ({ e.position - done, e.message });
+
+            h.process (length, inBlock);
             s.add (h.buffer);
         }
         return s;
     }
 
-    const float plus24dBFS = std::pow (10.0f, 24.0f / 20.0f);
+    // Whole blocks of 512 at 48 kHz, the events in the first.
+    Stretch play (Harness& h, double seconds, const std::vector<Event>& firstBlockEvents = {})
+    {
+        constexpr int blockSize = 512;
+        return play (h, blockSize, (int) (48000.0 * seconds) / blockSize * blockSize, firstBlockEvents);
+    }
+
+    // A runaway is cut off once its first stage passes the bound, so a burst stays far below this.
+    const float plus80dBFS = std::pow (10.0f, 80.0f / 20.0f);
 }
 
 TEST_F (FilterRunaway, FastModulationOfTheFilterNeverRunsAway)
@@ -86,13 +99,49 @@ TEST_F (FilterRunaway, FastModulationOfTheFilterNeverRunsAway)
 
         const auto held = play (h, 2.5, { { 0, noteOn (c.note) } });
         EXPECT_TRUE (held.finite);
-        EXPECT_LT (held.peak, plus24dBFS);
+        EXPECT_LT (held.peak, plus80dBFS);
 
         // A later note still sounds (a voice left with an infinite state would give NaN).
         const auto later = play (h, 0.5, { { 0, noteOff (c.note) }, { 0, noteOn (60) } });
         EXPECT_TRUE (later.finite);
-        EXPECT_LT (later.peak, plus24dBFS);
+        EXPECT_LT (later.peak, plus80dBFS);
         EXPECT_GT (later.peak, 0.01f);
+    }
+}
+
+TEST_F (FilterRunaway, ARetuningTransientIsNotTakenForARunaway)
+{
+    // A high note followed by a low one, or Tune at the top on the lowest note: the cutoff falls a
+    // long way in one step while the pair still rings at the high pitch. Its first stage peaks at
+    // 45.8 and 17.7 and settles, and the sound keeps the bits it had before the pair was guarded.
+    struct Case
+    {
+        const char* what;
+        double rate;
+        int blockSize;
+        Settings settings;
+        std::vector<Event> notes;
+        int samples;
+        std::uint64_t hash;
+    };
+
+    const Case cases[] = {
+        { "note 127, then note 0", 48000.0, 512, { { "ArpActive", 0.0f }, { "Mode", 0.6f }, { "NotePitch", 1.0f } },
+          { { 4800, noteOn (127, 127) }, { 24000, noteOn (0, 127) } }, 48000, 0xab2a0b7d57799051ull },
+        { "Tune at the top, note 0", 88200.0, 64, { { "Tune", 1.0f }, { "NotePitch", 0.9999f } },
+          { { 61439, noteOn (0, 117) } }, 264600, 0x8ae2768d611a1d23ull },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Harness h (c.rate, c.blockSize);
+        for (auto [id, value] : c.settings)
+            h.set (id, value);
+
+        const auto s = play (h, c.blockSize, c.samples, c.notes);
+        EXPECT_TRUE (s.finite);
+        EXPECT_EQ (s.hash, c.hash);
     }
 }
 
